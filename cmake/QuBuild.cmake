@@ -1,0 +1,38 @@
+# Build helpers shared by every folder.
+
+# Native builds run everything under AddressSanitizer and UBSan.
+if(NOT WIN32)
+  set(QU_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${QU_SANITIZE_FLAGS})
+  add_link_options(${QU_SANITIZE_FLAGS})
+endif()
+
+# GoogleTest from Debian's source package, built by each build with its own
+# compiler and flags (so the mingw builds get a mingw gtest).
+macro(qu_setup_googletest)
+  set(QU_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  if(WIN32)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  endif()
+  add_subdirectory(${QU_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endmacro()
+
+# qu_add_gtest(NAME SOURCES files... [LIBS libs...] [LABELS labels...])
+# One test program, one ctest entry. In the win64 build ctest runs it under
+# Wine through the crosscompiling emulator.
+function(qu_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(labels ${ARG_LABELS})
+  if(WIN32)
+    list(APPEND labels wine)
+  else()
+    list(APPEND labels native)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
