@@ -1,0 +1,26 @@
+// CQuillarioUpdateDlg: the program's only window, a small modal dialog with a
+// status line, a progress bar, a start and a cancel button.
+#pragma once
+
+#include "framework/win32/Controls.h"
+#include "framework/win32/Dialog.h"
+
+class CQuillarioUpdateDlg : public CDialog {
+public:
+    CQuillarioUpdateDlg();
+    ~CQuillarioUpdateDlg() override = default;
+
+    HICON m_hIcon;
+    CProgressCtrl m_progress;
+    CButton m_btnStart;
+    CButton m_btnCancel;
+    CStatic m_staticStatus;
+
+protected:
+    void DoDataExchange() override;
+    BOOL OnInitDialog() override;
+    const MessageMap& GetMessageMap() const override;
+
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
+};

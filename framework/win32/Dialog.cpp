@@ -1,0 +1,58 @@
+#include "framework/win32/Dialog.h"
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParent(parent) {}
+
+INT_PTR CDialog::DoModal()
+{
+    HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
+    return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nTemplateId), owner,
+                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    DoDataExchange();
+    return TRUE;
+}
+
+const CDialog::MessageMap& CDialog::GetMessageMap() const
+{
+    static const MessageMap none{nullptr, 0};
+    return none;
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
+        dialog->m_hWnd = hWnd;
+        return dialog->OnInitDialog();
+    }
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+    if (dialog == nullptr) return FALSE;
+    INT_PTR handled = dialog->Dispatch(message, wParam, lParam);
+    if (message == WM_NCDESTROY) dialog->m_hWnd = nullptr;
+    return handled;
+}
+
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+        case IDOK: OnOK(); return TRUE;
+        case IDCANCEL: OnCancel(); return TRUE;
+        default: break;
+        }
+    }
+    const MessageMap& map = GetMessageMap();
+    for (std::size_t i = 0; i < map.count; ++i) {
+        if (map.entries[i].message != message) continue;
+        m_bDefault = false;
+        LRESULT result = (this->*map.entries[i].handler)(wParam, lParam);
+        if (m_bDefault) return FALSE;
+        ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
+    return FALSE;
+}
