@@ -1,0 +1,11 @@
+#pragma once
+
+#include "host/LeadByte.h"
+#include "framework/Text.h"
+
+// The folder part of a path: everything before its last backslash. The path
+// is walked character by character, so the second byte of a double-byte
+// character is never taken for a backslash. A path without a backslash, or
+// whose only backslash is its first byte, is returned whole; a file in a
+// drive's root gives "C:".
+CString FolderOfPath(const char* path, LeadBytePredicate isLeadByte);
