@@ -1,5 +1,7 @@
 #include "dialog/QuillarioUpdateDlg.h"
 
+#include "engine/PendingUpdates.h"
+#include "engine/win32/SystemDecisionHost.h"
 #include "res/resource.h"
 
 CQuillarioUpdateDlg::CQuillarioUpdateDlg()
@@ -7,6 +9,8 @@ CQuillarioUpdateDlg::CQuillarioUpdateDlg()
       m_hIcon(::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)))
 {
 }
+
+BOOL CQuillarioUpdateDlg::FindPendingUpdates() { return ::FindPendingUpdates(*this, SystemDecisionHost()); }
 
 const CDialog::MessageMap& CQuillarioUpdateDlg::GetMessageMap() const
 {

@@ -1,14 +1,20 @@
 // CQuillarioUpdateDlg: the program's only window, a small modal dialog with a
-// status line, a progress bar, a start and a cancel button.
+// status line, a progress bar, a start and a cancel button. It also holds the
+// state that the whole update run shares (UpdateRunState).
 #pragma once
 
+#include "engine/UpdateRunState.h"
 #include "framework/win32/Controls.h"
 #include "framework/win32/Dialog.h"
 
-class CQuillarioUpdateDlg : public CDialog {
+class CQuillarioUpdateDlg : public CDialog, public UpdateRunState {
 public:
     CQuillarioUpdateDlg();
     ~CQuillarioUpdateDlg() override = default;
+
+    // Is anything to update: decides on m_xmlAnswer with this machine's files
+    // and sets m_nStepCount and m_bSelfUpdate.
+    BOOL FindPendingUpdates();
 
     HICON m_hIcon;
     CProgressCtrl m_progress;

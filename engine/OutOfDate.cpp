@@ -1,0 +1,24 @@
+#include "engine/OutOfDate.h"
+
+#include "engine/PathSafety.h"
+
+CString JoinPath(const CString& folder, const CString& name)
+{
+    CString path;
+    path.Format("%s\\%s", folder.GetString(), name.GetString());
+    return path;
+}
+
+bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host)
+{
+    if (!IsSafeNameInFolder(component.exeName)) return false;
+    return host.GetFileVersionText(JoinPath(appDir, component.exeName)) != component.version;
+}
+
+EntryDecision DecideEntry(const ManifestEntry& entry, const CString& appDir, const DecisionHost& host)
+{
+    if (!IsSafeNameInFolder(entry.fileName)) return EntryDecision::Refuse;
+    if (entry.version.IsEmpty()) return EntryDecision::Fetch;
+    CString installed = host.GetFileVersionText(JoinPath(appDir, entry.fileName));
+    return !installed.IsEmpty() && installed == entry.version ? EntryDecision::Skip : EntryDecision::Fetch;
+}

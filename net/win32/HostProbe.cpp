@@ -1,0 +1,80 @@
+#include "net/win32/HostProbe.h"
+
+#include "net/HostSelection.h"
+#include "net/UpdateProtocol.h"
+#include "net/win32/NetHandles.h"
+
+namespace {
+
+bool ResolveAddress(const char* hostName, in_addr& address)
+{
+    if (NeedsNameLookup(hostName)) {
+        const hostent* host = ::gethostbyname(hostName);
+        if (!host || host->h_addrtype != AF_INET || !host->h_addr_list[0]) return false;
+        address = *reinterpret_cast<const in_addr*>(host->h_addr_list[0]);
+        return true;
+    }
+    address.s_addr = ::inet_addr(hostName);
+    return address.s_addr != INADDR_NONE;
+}
+
+// Waits up to the probe wait until one of the wanted network events has
+// occurred. The recorded events are checked, not just the event object: a
+// notification selected earlier (FD_WRITE after the connect) can still signal
+// the object after it was reset, and would pass a silent host as reachable.
+bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= update_protocol::kProbeWaitMs) return false;
+        if (::WSAWaitForMultipleEvents(1, &event, FALSE, update_protocol::kProbeWaitMs - elapsed, FALSE) !=
+            WSA_WAIT_EVENT_0) {
+            return false;
+        }
+        WSANETWORKEVENTS happened{};
+        if (::WSAEnumNetworkEvents(probeSocket, event, &happened) != 0) return false;
+        if (happened.lNetworkEvents & wanted) return true;
+    }
+}
+
+}  // namespace
+
+int ProbeHost(const char* hostName)
+{
+    in_addr address{};
+    if (!hostName || !ResolveAddress(hostName, address)) return 0;
+
+    ScopedSocketEvent event(::WSACreateEvent());
+    if (!event) return 0;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr = address;
+    target.sin_port = ::htons(update_protocol::kPort);
+
+    ScopedSocket probeSocket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!probeSocket) return 0;
+    // From here on the socket does not block.
+    const long connectEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+    if (::WSAEventSelect(probeSocket.Get(), event.Get(), connectEvents) != 0) return 0;
+    if (::connect(probeSocket.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == SOCKET_ERROR &&
+        ::WSAGetLastError() != WSAEWOULDBLOCK) {
+        return 0;
+    }
+    // Waiting also resets the event for the next wait.
+    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), connectEvents)) return 0;
+
+    const CString request = FormatProbeRequest();
+    // A refused connection also signals the event; it fails here.
+    if (::send(probeSocket.Get(), request, request.GetLength(), 0) < 1) return 0;
+
+    const long replyEvents = FD_READ | FD_CLOSE;
+    if (::WSAEventSelect(probeSocket.Get(), event.Get(), replyEvents) != 0) return 0;
+    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), replyEvents)) return 0;
+
+    // Any reply, or the peer closing, proves the host is there; the content
+    // does not matter.
+    char reply[update_protocol::kProbeBufferSize] = {};
+    ::recv(probeSocket.Get(), reply, sizeof reply - 1, 0);
+    return 1;
+}

@@ -1,0 +1,86 @@
+#include "net/win32/UpdateSession.h"
+
+#include "net/HostSelection.h"
+#include "net/UpdateProtocol.h"
+#include "net/win32/HostProbe.h"
+
+#include <memory>
+
+namespace {
+
+// Declared first so it outlives the record, whose destructor empties it.
+CString g_chosenHost;
+std::unique_ptr<UpdateSession> g_session;
+
+}  // namespace
+
+UpdateSession::UpdateSession(std::vector<CString> hosts)
+    : hostList(std::move(hosts)), hostCount(static_cast<int>(hostList.size()))
+{
+}
+
+UpdateSession::~UpdateSession()
+{
+    CloseSession(*this);
+}
+
+UpdateSession& CreateUpdateSession(std::vector<CString> hosts)
+{
+    DestroySession();
+    g_session = std::make_unique<UpdateSession>(std::move(hosts));
+    return *g_session;
+}
+
+UpdateSession* GetUpdateSession()
+{
+    return g_session.get();
+}
+
+void DestroySession()
+{
+    g_session.reset();
+}
+
+const CString& GetChosenHost()
+{
+    return g_chosenHost;
+}
+
+int SelectHost(UpdateSession& session)
+{
+    if (session.hostList.empty() || session.hostCount < 1) return -1;
+    g_chosenHost.Empty();
+    const int index = SelectFirstReachable(session.hostList, session.hostCount, ProbeHost);
+    if (index >= 0) g_chosenHost = session.hostList[static_cast<std::size_t>(index)];
+    return index;
+}
+
+int ConnectSession(UpdateSession& session)
+{
+    CloseSession(session);
+    if (SelectHost(session) < 0) return 0;
+    session.internetHandle.Reset(
+        ::InternetOpenA(update_protocol::kAgentName, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session.internetHandle) {
+        CloseSession(session);
+        return 0;
+    }
+    session.connectHandle.Reset(::InternetConnectA(session.internetHandle.Get(), g_chosenHost,
+                                                   update_protocol::kPort, nullptr, nullptr,
+                                                   INTERNET_SERVICE_HTTP, 0, 0));
+    if (!session.connectHandle) {
+        CloseSession(session);
+        return 0;
+    }
+    session.needsConnect = 0;
+    return 1;
+}
+
+void CloseSession(UpdateSession& session)
+{
+    // The connection was opened on the internet handle: it goes first.
+    session.connectHandle.Reset();
+    session.internetHandle.Reset();
+    g_chosenHost.Empty();
+    session.needsConnect = 1;
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "FakeDecisionHost.h"
+#include "engine/Manifest.h"
+
+namespace {
+
+std::vector<CString> Texts(const CStringList& list) { return std::vector<CString>(list.begin(), list.end()); }
+
+TEST(ManifestEntry, ReadsTextsAndOnlyDirectChildrenNamedExactlyAction)
+{
+    CXML entry;
+    ASSERT_TRUE(entry.Parse("<FILE>"
+                            "<url>/files/QuillarioPlus.zip</url>"
+                            "<FILENAME>Addin\\QuillarioPlus.exe</FILENAME>"
+                            "<VERSION>1.4.3.0</VERSION>"
+                            "<SIZE>1234</SIZE>"
+                            "<ACTION>uncompress</ACTION>"
+                            "<action>SRCRUN</action>"
+                            "<Action>DESTRUN</Action>"
+                            "<GROUP><ACTION>DESTDELETE</ACTION></GROUP>"
+                            "<ACTION>Copy</ACTION>"
+                            "<ACTION>설치</ACTION>"
+                            "<ACTION>\xB0" "a" "copy</ACTION>"
+                            "<ACTION>srcdelete</ACTION>"
+                            "</FILE>"));
+    ManifestEntry read = ReadEntry(entry, IsKoreanLeadByte);
+    EXPECT_EQ(CString("/files/QuillarioPlus.zip"), read.url);
+    EXPECT_EQ(CString("Addin\\QuillarioPlus.exe"), read.fileName);
+    EXPECT_EQ(CString("1.4.3.0"), read.version);
+    EXPECT_EQ(CString("1234"), read.size);
+    EXPECT_EQ((std::vector<CString>{"UNCOMPRESS", "COPY", "설치", "\xB0" "a" "COPY", "SRCDELETE"}),
+              Texts(read.actions));
+}
+
+TEST(ManifestEntry, AbsentTextsReadEmptyAndNoActionsMeanNoSteps)
+{
+    CXML entry;
+    ASSERT_TRUE(entry.Parse("<FILE><OTHER>x</OTHER></FILE>"));
+    ManifestEntry read = ReadEntry(entry, IsKoreanLeadByte);
+    EXPECT_TRUE(read.url.IsEmpty());
+    EXPECT_TRUE(read.fileName.IsEmpty());
+    EXPECT_TRUE(read.version.IsEmpty());
+    EXPECT_TRUE(read.size.IsEmpty());
+    EXPECT_TRUE(read.actions.IsEmpty());
+}
+
+TEST(ManifestComponent, ReadsNameAndAttributesWhateverTheirLetterCase)
+{
+    CXML component;
+    ASSERT_TRUE(component.Parse("<QuillarioPlus version=\"1.4.3.0\" ExeName=\"Bin\\QuillarioPlus.exe\"/>"));
+    ManifestComponent read = ReadComponent(component);
+    EXPECT_EQ(CString("QuillarioPlus"), read.name);
+    EXPECT_EQ(CString("1.4.3.0"), read.version);
+    EXPECT_EQ(CString("Bin\\QuillarioPlus.exe"), read.exeName);
+
+    ASSERT_TRUE(component.Parse("<UPDATER/>"));
+    read = ReadComponent(component);
+    EXPECT_EQ(CString("UPDATER"), read.name);
+    EXPECT_TRUE(read.version.IsEmpty());
+    EXPECT_TRUE(read.exeName.IsEmpty());
+}
+
+TEST(SizeText, ReadsTheLeadingSigned32BitNumber)
+{
+    const struct {
+        const char* text;
+        int size;
+    } cases[] = {
+        {"1234", 1234},
+        {"0", 0},
+        {"", 0},
+        {"abc", 0},
+        {"0x10", 0},
+        {"- 5", 0},
+        {"  42", 42},
+        {"\t\r\n 7", 7},
+        {"+5", 5},
+        {"-5", -5},
+        {"12abc", 12},
+        {"1 2", 1},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999999999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.size, ParseSizeText(c.text)) << '"' << c.text << '"';
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "net/BodyTransfer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+struct LengthCase {
+    const char* value;
+    std::uint32_t expected;
+};
+
+class AnnouncedLengthTest : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(AnnouncedLengthTest, LeadingDecimalDigits)
+{
+    EXPECT_EQ(ParseAnnouncedLength(GetParam().value), GetParam().expected)
+        << (GetParam().value ? GetParam().value : "(null)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnnouncedLengthTest, testing::Values(
+    LengthCase{"1234", 1234},
+    LengthCase{"0", 0},
+    LengthCase{"  42", 42},
+    LengthCase{"12abc", 12},
+    LengthCase{"abc", 0},
+    LengthCase{"", 0},
+    LengthCase{nullptr, 0},
+    LengthCase{"-5", 0},
+    LengthCase{"4294967295", UINT32_MAX},
+    LengthCase{"99999999999", UINT32_MAX}));
+
+// A body source that hands out pieces of at most the sizes listed, in order;
+// an entry of -1 is a failed read. Records what each read saw.
+class FakeTransfer {
+public:
+    FakeTransfer(std::string body, std::vector<long> pieceLimits)
+        : m_body(std::move(body)), m_limits(std::move(pieceLimits)) {}
+
+    BodyTransferSteps Steps(bool failSecondWrite = false)
+    {
+        BodyTransferSteps steps;
+        steps.read = [this](char* buffer, std::size_t maxBytes, std::size_t& received) {
+            asks.push_back(maxBytes);
+            for (std::size_t i = 0; i < bufferSize; ++i) {
+                if (buffer[i] != 0) dirtyBufferSeen = true;
+            }
+            const long limit = m_reads < m_limits.size() ? m_limits[m_reads] : LONG_MAX;
+            ++m_reads;
+            if (limit < 0) return false;
+            received = std::min({maxBytes, static_cast<std::size_t>(limit), m_body.size() - m_offset});
+            m_body.copy(buffer, received, m_offset);
+            m_offset += received;
+            return true;
+        };
+        steps.write = [this, failSecondWrite](const char* data, std::size_t length) {
+            written.append(data, length);
+            return !(failSecondWrite && ++m_writes == 2);
+        };
+        steps.progress = [this](std::uint64_t total) { progress.push_back(total); };
+        return steps;
+    }
+
+    static constexpr std::size_t bufferSize = 4096;
+    std::vector<std::size_t> asks;
+    std::vector<std::uint64_t> progress;
+    std::string written;
+    bool dirtyBufferSeen = false;
+
+private:
+    std::string m_body;
+    std::vector<long> m_limits;
+    std::size_t m_offset = 0;
+    std::size_t m_reads = 0;
+    int m_writes = 0;
+};
+
+std::string Pattern(std::size_t length)
+{
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 251);
+    return bytes;
+}
+
+TEST(BodyTransferTest, BodyOf4096BytesTakesTwoReadsOfAtMost4095)
+{
+    FakeTransfer fake(Pattern(4096), {});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
+    EXPECT_THAT(fake.asks, ElementsAre(4095u, 4095u, 4095u));
+    EXPECT_THAT(fake.progress, ElementsAre(4095u, 4096u));
+    EXPECT_EQ(fake.written, Pattern(4096));
+    EXPECT_FALSE(fake.dirtyBufferSeen) << "the buffer is cleared before each read";
+    EXPECT_EQ(DownloadResult(outcome), 4096);
+    EXPECT_TRUE(IsDownloadComplete(outcome, 4096));
+}
+
+TEST(BodyTransferTest, PiecesArriveAsTheSourceDeliversThem)
+{
+    FakeTransfer fake(Pattern(1000), {10, 300, 1});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
+    EXPECT_THAT(fake.progress, ElementsAre(10u, 310u, 311u, 1000u));
+    EXPECT_EQ(fake.written, Pattern(1000));
+    EXPECT_EQ(DownloadResult(outcome), 1000);
+    EXPECT_FALSE(IsDownloadComplete(outcome, 0)) << "nothing announced, so never complete";
+}
+
+TEST(BodyTransferTest, FailedReadEndsTheBodyWithWhatArrived)
+{
+    FakeTransfer fake(Pattern(1000), {100, -1, 100});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
+    EXPECT_EQ(fake.asks.size(), 2u);
+    EXPECT_THAT(fake.progress, ElementsAre(100u));
+    EXPECT_EQ(DownloadResult(outcome), 100);
+    EXPECT_FALSE(IsDownloadComplete(outcome, 1000));
+}
+
+TEST(BodyTransferTest, ReadOfNothingEndsTheLoopEvenIfMoreWouldFollow)
+{
+    FakeTransfer fake(Pattern(1000), {100, 0, 100});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
+    EXPECT_EQ(fake.asks.size(), 2u);
+    EXPECT_EQ(DownloadResult(outcome), 100);
+    EXPECT_TRUE(IsDownloadComplete(outcome, 100));
+}
+
+TEST(BodyTransferTest, EmptyBodyGivesResultZeroAndIsCompleteWhenZeroWasAnnounced)
+{
+    FakeTransfer fake("", {});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
+    EXPECT_TRUE(fake.progress.empty());
+    EXPECT_EQ(DownloadResult(outcome), 0);
+    EXPECT_TRUE(IsDownloadComplete(outcome, 0));
+}
+
+TEST(BodyTransferTest, FailedWriteFailsTheDownloadAfterReportingThatPiece)
+{
+    FakeTransfer fake(Pattern(1000), {100, 100, 100});
+    char buffer[FakeTransfer::bufferSize];
+    const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps(/*failSecondWrite=*/true));
+    EXPECT_THAT(fake.progress, ElementsAre(100u, 200u));
+    EXPECT_EQ(fake.asks.size(), 2u) << "nothing more is read after a failed write";
+    EXPECT_EQ(DownloadResult(outcome), 0);
+    EXPECT_FALSE(IsDownloadComplete(outcome, 200));
+}
+
+TEST(BodyTransferTest, ResultSaturatesBeyondTheIntRange)
+{
+    BodyTransferOutcome huge;
+    huge.received = 3'000'000'000u;
+    EXPECT_EQ(DownloadResult(huge), INT_MAX);
+    EXPECT_TRUE(IsDownloadComplete(huge, 3'000'000'000u));
+}
+
+}  // namespace

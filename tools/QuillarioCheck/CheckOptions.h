@@ -1,0 +1,15 @@
+// Command line of QuillarioCheck: [--appdir DIR --platform X86|X64] HOST...
+#pragma once
+
+#include "framework/Text.h"
+
+#include <vector>
+
+struct CheckOptions {
+    std::vector<CString> hosts;
+    CString appDir;    // empty: no dry run of the decision
+    CString platform;  // "X86" or "X64" when appDir is given
+};
+
+// False, with a reason, for a command line the tool cannot act on.
+bool ParseCheckOptions(int argc, const char* const* argv, CheckOptions& options, CString& error);
