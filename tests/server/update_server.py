@@ -41,17 +41,17 @@ class Response:
     chunk, delay_ms: send the body in chunks with a pause before each but the first
     """
 
-    def __init__(self, spec):
-        self.action = spec.get("action", "respond")
-        self.status = spec.get("status", 200)
-        self.reason = spec.get("reason")
-        self.content_type = spec.get("content_type", "text/html")
-        self.body = spec.get("body", "").encode("latin-1")
-        self.body_size = spec.get("body_size")
-        self.content_length = spec.get("content_length", "auto")
-        self.cut_after = spec.get("cut_after")
-        self.chunk = spec.get("chunk")
-        self.delay_ms = spec.get("delay_ms", 0)
+    def __init__(self, behaviour):
+        self.action = behaviour.get("action", "respond")
+        self.status = behaviour.get("status", 200)
+        self.reason = behaviour.get("reason")
+        self.content_type = behaviour.get("content_type", "text/html")
+        self.body = behaviour.get("body", "").encode("latin-1")
+        self.body_size = behaviour.get("body_size")
+        self.content_length = behaviour.get("content_length", "auto")
+        self.cut_after = behaviour.get("cut_after")
+        self.chunk = behaviour.get("chunk")
+        self.delay_ms = behaviour.get("delay_ms", 0)
 
     def body_length(self):
         return self.body_size if self.body_size is not None else len(self.body)
@@ -107,10 +107,10 @@ class Script:
 
     NOT_FOUND = {"status": 404, "content_type": "text/html", "body": "<html>not found</html>"}
 
-    def __init__(self, spec):
-        self.accept = spec.get("accept", True)
-        self.routes = {path: Response(r) for path, r in spec.get("routes", {}).items()}
-        self.default = Response(spec.get("default", self.NOT_FOUND))
+    def __init__(self, behaviour):
+        self.accept = behaviour.get("accept", True)
+        self.routes = {path: Response(r) for path, r in behaviour.get("routes", {}).items()}
+        self.default = Response(behaviour.get("default", self.NOT_FOUND))
 
     def response_for(self, path):
         return self.routes.get(path, self.default)
@@ -243,9 +243,9 @@ class UpdateServer:
         threading.Thread(target=self._control_loop, daemon=True).start()
 
     # Direct use from Python drivers.
-    def host(self, address, spec):
+    def host(self, address, behaviour):
         self.refuse(address)
-        entry = Address(self, address, Script(spec))
+        entry = Address(self, address, Script(behaviour))
         with self.lock:
             self.addresses[address] = entry
 
@@ -282,8 +282,8 @@ class UpdateServer:
         verb, _, rest = line.partition(" ")
         try:
             if verb == "HOST":
-                address, _, spec = rest.partition(" ")
-                self.host(address, json.loads(spec or "{}"))
+                address, _, behaviour = rest.partition(" ")
+                self.host(address, json.loads(behaviour or "{}"))
             elif verb == "REFUSE":
                 self.refuse(rest)
             elif verb == "RESET":
