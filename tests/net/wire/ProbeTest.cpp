@@ -12,6 +12,13 @@ const char* const kProbeRequest = "GET /kivcheck.htm HTTP/1.0\r\n\r\n";
 
 class SessionProbeTest : public WireTest {};
 
+// The first host was given up after one 2000 ms wait, not after two.
+void ExpectOneProbeWait(long long ms)
+{
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 4000);
+}
+
 TEST_F(SessionProbeTest, FirstAnsweringHostIsChosenAndTheSecondNeverContacted)
 {
     server.Host(kHostA, HostScript());
@@ -33,7 +40,7 @@ TEST_F(SessionProbeTest, RefusedHostIsPassedOverAtOnce)
 
     const long long ms = ElapsedMs([&] { EXPECT_EQ(ConnectSession(session), 1); });
     EXPECT_STREQ(GetChosenHost(), kHostB);
-    EXPECT_LT(ms, 1000);
+    EXPECT_LT(ms, 1900) << "a refused host is passed over without waiting";
 }
 
 TEST_F(SessionProbeTest, HostSilentAfterTheRequestIsPassedOverAfterTheReplyWait)
@@ -44,8 +51,7 @@ TEST_F(SessionProbeTest, HostSilentAfterTheRequestIsPassedOverAfterTheReplyWait)
 
     const long long ms = ElapsedMs([&] { EXPECT_EQ(ConnectSession(session), 1); });
     EXPECT_STREQ(GetChosenHost(), kHostB);
-    EXPECT_GE(ms, 1900);
-    EXPECT_LT(ms, 4000);
+    ExpectOneProbeWait(ms);
     EXPECT_THAT(server.Requests(kHostA), ElementsAre(kProbeRequest));
 }
 
@@ -57,8 +63,7 @@ TEST_F(SessionProbeTest, HostThatNeverCompletesTheConnectionIsPassedOverAfterThe
 
     const long long ms = ElapsedMs([&] { EXPECT_EQ(ConnectSession(session), 1); });
     EXPECT_STREQ(GetChosenHost(), kHostB);
-    EXPECT_GE(ms, 1900);
-    EXPECT_LT(ms, 4000);
+    ExpectOneProbeWait(ms);
 }
 
 TEST_F(SessionProbeTest, NoAnsweringHostLeavesTheSessionNotConnected)

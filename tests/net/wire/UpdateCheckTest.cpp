@@ -30,6 +30,16 @@ CheckOutcome RunCheck()
     return outcome;
 }
 
+// A check that failed before any answer: result 0, not answered, and the
+// caller's answer and message as they were.
+void ExpectFailedWithOutValuesUntouched(const CheckOutcome& outcome)
+{
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.answered, 0);
+    EXPECT_STREQ(outcome.answer, "caller's answer");
+    EXPECT_STREQ(outcome.message, "caller's message");
+}
+
 class UpdateCheckTest : public WireTest {
 protected:
     void Serve(const Reply& answer) { server.Host(kHostA, HostScript().Route(kCheckPath, answer)); }
@@ -58,11 +68,7 @@ TEST_F(UpdateCheckTest, RequestOnTheWireIsTheFixedUncachedFormPost)
 TEST_F(UpdateCheckTest, NoReachableHostSendsNothingAndLeavesTheOutValues)
 {
     CreateUpdateSession({kHostA});
-    const CheckOutcome outcome = RunCheck();
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.answered, 0);
-    EXPECT_STREQ(outcome.answer, "caller's answer");
-    EXPECT_STREQ(outcome.message, "caller's message");
+    ExpectFailedWithOutValuesUntouched(RunCheck());
 }
 
 TEST_F(UpdateCheckTest, RequestThatCannotBeSentFailsTheCheck)
@@ -259,11 +265,7 @@ TEST_F(UpdateCheckTest, AnswerBeyondTheLimitFailsTheCheck)
 {
     Serve(Reply::Ok(PaddedSuccessAnswer(kAnswerLimit + 1)));
     CreateUpdateSession({kHostA});
-    const CheckOutcome outcome = RunCheck();
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.answered, 0);
-    EXPECT_STREQ(outcome.answer, "caller's answer");
-    EXPECT_STREQ(outcome.message, "caller's message");
+    ExpectFailedWithOutValuesUntouched(RunCheck());
 }
 
 TEST_F(PostUpdateCheckTest, AnswerBeyondTheLimitLeavesTheTextUnchanged)
