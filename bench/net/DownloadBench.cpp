@@ -1,7 +1,7 @@
 // net_download_bench HOST OBJECT DEST: downloads OBJECT from HOST with
 // DownloadFile, its messages going to a window on another thread as they go
 // to the dialog, and prints one line of figures for run-download-bench.
-#include "dialog/UpdateMessages.h"
+#include "net/DownloadMessages.h"
 #include "framework/win32/WinApp.h"
 #include "net/win32/FileDownload.h"
 #include "net/win32/UpdateSession.h"

@@ -1,6 +1,6 @@
 #include "net/win32/FileDownload.h"
 
-#include "dialog/UpdateMessages.h"
+#include "net/DownloadMessages.h"
 #include "net/AnswerRules.h"
 #include "net/BodyTransfer.h"
 #include "net/UpdateProtocol.h"

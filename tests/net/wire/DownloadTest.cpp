@@ -1,4 +1,4 @@
-#include "dialog/UpdateMessages.h"
+#include "net/DownloadMessages.h"
 #include "net/win32/FileDownload.h"
 #include "tests/net/wire/MessageRecorder.h"
 #include "tests/net/wire/WireTest.h"

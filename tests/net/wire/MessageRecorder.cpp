@@ -1,6 +1,6 @@
 #include "tests/net/wire/MessageRecorder.h"
 
-#include "dialog/UpdateMessages.h"
+#include "engine/UpdateMessages.h"
 
 #include <chrono>
 #include <future>
