@@ -1,6 +1,11 @@
 #include "app/QuillarioUpdateApp.h"
 
-#include "dialog/QuillarioUpdateDlg.h"
+#include <shellapi.h>
+#include <stdlib.h>
+
+#include "app/CommandLine.h"
+#include "dialog/win32/QuillarioUpdateDlg.h"
+#include "host/win32/ProcessControl.h"
 #include "res/resource.h"
 
 CQuillarioUpdateApp theApp;
@@ -9,6 +14,7 @@ BOOL CQuillarioUpdateApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
+    CWinAppEx::InitInstance();
 
     if (!AfxSocketInit()) {
         AfxMessageBox(IDP_SOCKETS_INIT_FAILED, MB_OK | MB_ICONWARNING);
@@ -16,9 +22,22 @@ BOOL CQuillarioUpdateApp::InitInstance()
     }
     SetRegistryKey("QUILLARIO");
 
+    const CommandLine arguments = ReadCommandLine(__argc, __argv);
     CQuillarioUpdateDlg dialog;
+    dialog.m_strProduct = arguments.product;
+    dialog.m_strProgram = arguments.program;
     m_pMainWnd = &dialog;
+    dialog.m_bRelaunched = arguments.relaunched ? TRUE : FALSE;
     dialog.DoModal();
     m_pMainWnd = nullptr;
+
+    // After a hand-over update.bat starts the updater again; after a failed
+    // or cancelled self-update nothing is opened either.
+    if (dialog.m_bSelfUpdate) return FALSE;
+    if (dialog.m_bRestartWindows) {
+        RestartWindows();
+    } else {
+        ::ShellExecuteA(nullptr, "open", dialog.m_strProgram, nullptr, nullptr, SW_SHOWNORMAL);
+    }
     return FALSE;
 }

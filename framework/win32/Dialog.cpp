@@ -1,5 +1,31 @@
 #include "framework/win32/Dialog.h"
 
+namespace {
+
+// Messages whose result is the dialog procedure's own return value rather
+// than DWLP_MSGRESULT.
+bool ResultIsReturnValue(UINT message)
+{
+    switch (message) {
+    case WM_CHARTOITEM:
+    case WM_COMPAREITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON:
+    case WM_VKEYTOITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParent(parent) {}
 
 INT_PTR CDialog::DoModal()
@@ -22,6 +48,18 @@ const CDialog::MessageMap& CDialog::GetMessageMap() const
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // No exception may unwind through the dialog manager's frames: the run
+    // ends here instead, as cleanly as the window allows.
+    try {
+        return Route(hWnd, message, wParam, lParam);
+    } catch (...) {
+        ::EndDialog(hWnd, -1);
+        return FALSE;
+    }
+}
+
+INT_PTR CDialog::Route(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
@@ -48,9 +86,15 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     const MessageMap& map = GetMessageMap();
     for (std::size_t i = 0; i < map.count; ++i) {
         if (map.entries[i].message != message) continue;
+        // A handler may pump messages; each dispatch keeps its own request
+        // for default processing.
+        const bool outerDefault = m_bDefault;
         m_bDefault = false;
         LRESULT result = (this->*map.entries[i].handler)(wParam, lParam);
-        if (m_bDefault) return FALSE;
+        const bool wantsDefault = m_bDefault;
+        m_bDefault = outerDefault;
+        if (wantsDefault) return FALSE;
+        if (ResultIsReturnValue(message)) return static_cast<INT_PTR>(result);
         ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
         return TRUE;
     }

@@ -38,6 +38,10 @@ BOOL CWinAppEx::PumpMessage()
 {
     MSG msg;
     if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) return FALSE;
+    // Dialog keys (Esc, Enter, Tab) go to the main dialog, as its own modal
+    // loop would send them, also while a handler pumps messages.
+    HWND dialog = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (dialog != nullptr && ::IsDialogMessageA(dialog, &msg)) return TRUE;
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
     return TRUE;

@@ -5,6 +5,7 @@
 #include "framework/Text.h"
 #include "net/win32/NetHandles.h"
 
+#include <memory>
 #include <vector>
 
 struct UpdateSession {
@@ -24,6 +25,8 @@ struct UpdateSession {
 // Replaces the process-wide record (destroying any earlier one) with a new,
 // not connected one over these hosts, in probing order.
 UpdateSession& CreateUpdateSession(std::vector<CString> hosts);
+// The process-wide record for a holder that may outlive DestroySession.
+std::shared_ptr<UpdateSession> ShareUpdateSession();
 // The process-wide record, or null.
 UpdateSession* GetUpdateSession();
 // Closes and frees the process-wide record, if any.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "dialog/QuillarioUpdateDlg.h"
+#include "dialog/win32/QuillarioUpdateDlg.h"
 #include "engine/OutOfDate.h"
 #include "engine/win32/PendingDryRun.h"
 #include "engine/win32/SystemDecisionHost.h"

@@ -1,0 +1,89 @@
+// The dialog's start-up checks: run by OnInitDialog before the dialog is
+// shown. Either the dialog ends at once after one message, or it stays open
+// with the start timer armed.
+#include "dialog/win32/QuillarioUpdateDlg.h"
+
+#include "dialog/DialogTexts.h"
+#include "dialog/StartupRules.h"
+#include "engine/Manifest.h"
+#include "engine/OutOfDate.h"
+#include "host/MultibyteUpper.h"
+#include "host/win32/HostProbes.h"
+#include "host/win32/ProcessCodePage.h"
+#include "net/UpdateHosts.h"
+#include "net/win32/UpdateCheck.h"
+#include "net/win32/UpdateSession.h"
+
+namespace {
+
+const UINT_PTR kStartTimerId = 101;
+const UINT kStartTimerMs = 1000;
+const DWORD kExcelRetestMs = 600;
+
+// The program's own bitness word, asked of the system for an .exe path.
+CString OwnPlatform(const CString& appPath, const CString& excelPlatform)
+{
+    if (!ShouldQueryBinaryType(appPath)) return excelPlatform;
+    DWORD type = 0;
+    ::GetBinaryTypeA(appPath, &type);
+    return type == SCS_64BIT_BINARY ? "X64" : "X86";
+}
+
+}  // namespace
+
+BOOL CQuillarioUpdateDlg::EndAtStart(const char* text, const char* title, UINT style)
+{
+    MessageBox(text, title, style);
+    EndDialog(IDCANCEL);
+    return FALSE;
+}
+
+BOOL CQuillarioUpdateDlg::OnInitDialog()
+{
+    using namespace dialog_texts;
+    CDialog::OnInitDialog();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_strAppDir = GetProgramFolder();
+    m_strAppPath = GetProgramPath();
+    m_strProduct = UpperCaseMultibyte(m_strProduct, IsProcessLeadByte);
+    // A batch left in the program folder itself; the update folder's own is not ours to remove here.
+    ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
+
+    const CString debugHost = ReadDebugHost(DebugHostKeyFor(m_strProduct, IsProcessLeadByte));
+    CreateUpdateSession(UpdateHostsFor(debugHost, BuiltInUpdateHosts()));
+
+    const int excelBitness = GetExcelBitness();
+    if (excelBitness == -1) MessageBox(kNoExcel, kTitleError, MB_ICONERROR | MB_OK);
+    m_strPlatform = PlatformForExcelBitness(excelBitness);
+    if (const char* mismatch = BitnessMismatchText(OwnPlatform(m_strAppPath, m_strPlatform), m_strPlatform)) {
+        return EndAtStart(mismatch, kTitleError, MB_ICONERROR | MB_OK);
+    }
+
+    int answered = 0;
+    CString message;
+    if (CheckForUpdates(answered, m_strAnswerText, message) != 1 || answered != 1) {
+        return EndAtStart(kNoConnection, kTitleConnection, MB_ICONWARNING | MB_OK);
+    }
+    m_xmlAnswer.Parse(m_strAnswerText);
+
+    if (!FindPendingUpdates()) {
+        return m_bRelaunched ? EndAtStart(kCompleted, kTitleDone, MB_ICONINFORMATION | MB_OK)
+                             : EndAtStart(kNothingToUpdate, kTitleNothing, MB_ICONINFORMATION | MB_OK);
+    }
+    if (m_bSelfUpdate) m_strEntryFilter = kSelfComponentMark;
+
+    while (IsExcelProduct(m_strProduct, IsProcessLeadByte) && IsExcelRunning()) {
+        if (MessageBox(kExcelRunning, kTitleExcel, MB_ICONWARNING | MB_OKCANCEL) != IDOK) {
+            EndDialog(IDCANCEL);
+            return FALSE;
+        }
+        ::Sleep(kExcelRetestMs);
+    }
+
+    m_btnStart.ShowWindow(SW_HIDE);
+    m_btnCancel.EnableWindow(TRUE);
+    m_nStartTimer = SetTimer(kStartTimerId, kStartTimerMs);
+    return TRUE;
+}
