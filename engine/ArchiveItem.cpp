@@ -1,9 +1,8 @@
 #include "engine/ArchiveItem.h"
 
-#include "engine/PathSafety.h"
-#include "engine/ReservedNames.h"
-
 #include <utility>
+
+#include "engine/PathSafety.h"
 
 namespace {
 
@@ -79,8 +78,7 @@ void ApplyExtendedTime(const unsigned char* data, std::size_t length, ItemFileTi
 
 bool IsUnpackableItem(const char* storedName, unsigned long externalAttributes)
 {
-    return !(externalAttributes & kDosFolder) && IsSafeNameInFolder(storedName) &&
-           !HasReservedDevicePart(storedName);
+    return !(externalAttributes & kDosFolder) && IsSafeNameInFolder(storedName);
 }
 
 unsigned long ItemFileAttributes(unsigned long externalAttributes)

@@ -1,10 +1,8 @@
-// Names that Windows opens as devices instead of files, in any folder.
+// Windows device names: a path part that names one reaches the device, not a
+// file, in whatever folder it stands.
 #pragma once
 
-// True when the path part [partBegin, partEnd) names a device: CON, PRN, AUX,
-// NUL, COM1-COM9, LPT1-LPT9, CONIN$ or CONOUT$, in any case, alone or with
-// an extension ("nul.txt"), also with spaces before the dot ("CON .txt").
+// True when the part [partBegin, partEnd) is CON, PRN, AUX, NUL, COM1 to
+// COM9, LPT1 to LPT9, CONIN$ or CONOUT$, in any letter case, alone or before
+// an extension, and also with spaces before the extension (Windows drops them).
 bool IsReservedDeviceName(const char* partBegin, const char* partEnd);
-
-// True when any part of name between '\\' and '/' names a device.
-bool HasReservedDevicePart(const char* name);
