@@ -86,7 +86,7 @@ struct StepCase {
     bool runs = true;
     bool writes = true;
     // What must follow.
-    Calls calls;
+    Calls calls = {};
     StepOutcome outcome = StepOutcome::Continue;
     const char* error = "";
     Paths toDelete = {};
