@@ -15,7 +15,7 @@ const char* const kClassName = "QuWorkerDialogStandIn";
 
 }  // namespace
 
-DialogStandIn::DialogStandIn(int stepCount)
+DialogStandIn::DialogStandIn(int stepCount, bool recordEachProgress) : m_recordEachProgress(recordEachProgress)
 {
     m_thread = std::thread([this, stepCount] { Run(stepCount); });
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -54,6 +54,12 @@ bool DialogStandIn::WaitFinished(unsigned timeoutMs)
         return std::any_of(m_messages.begin(), m_messages.end(),
                            [](const RecordedMessage& m) { return m.message == UM_UPDATE_FINISHED; });
     });
+}
+
+long DialogStandIn::ProgressCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_progressCount;
 }
 
 int DialogStandIn::Position() const { return static_cast<int>(::SendMessageA(m_progress, PBM_GETPOS, 0, 0)); }
@@ -136,7 +142,9 @@ void DialogStandIn::Record(const RecordedMessage& message)
     std::function<void(const RecordedMessage&)> observer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back(message);
+        const bool progress = message.message == UM_DOWNLOAD_PROGRESS;
+        if (progress) ++m_progressCount;
+        if (!progress || m_recordEachProgress) m_messages.push_back(message);
         observer = m_observer;
     }
     m_changed.notify_all();

@@ -18,8 +18,9 @@
 class DialogStandIn {
 public:
     // The bar's range is stepCount × 100 + 10, its position 0, as the dialog
-    // sets them before it starts the worker.
-    explicit DialogStandIn(int stepCount);
+    // sets them before it starts the worker. Without recordEachProgress the
+    // progress messages are only counted, so a long download costs no memory.
+    explicit DialogStandIn(int stepCount, bool recordEachProgress = true);
     ~DialogStandIn();
     DialogStandIn(const DialogStandIn&) = delete;
     DialogStandIn& operator=(const DialogStandIn&) = delete;
@@ -35,6 +36,7 @@ public:
     // while a sender still waits.
     void OnMessage(std::function<void(const RecordedMessage&)> observer);
     std::vector<RecordedMessage> Messages() const;
+    long ProgressCount() const;
     // True once UM_UPDATE_FINISHED has arrived, waiting at most timeoutMs.
     bool WaitFinished(unsigned timeoutMs);
 
@@ -51,6 +53,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<RecordedMessage> m_messages;
+    const bool m_recordEachProgress;
+    long m_progressCount = 0;
     std::function<void(const RecordedMessage&)> m_observer;
     bool m_created = false;
 
