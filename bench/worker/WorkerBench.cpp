@@ -1,7 +1,8 @@
-// worker_bench HOST OBJECT SIZE APPDIR: the update worker fetches OBJECT
-// (SIZE bytes) from HOST into APPDIR\Update as an entry without steps, while
-// a real window on another thread moves a real progress bar as the dialog
-// does. Prints one line of figures for run-worker-bench.
+// worker_bench HOST OBJECT SIZE APPDIR [--no-pump]: the update worker fetches
+// OBJECT (SIZE bytes) from HOST into APPDIR\Update as an entry without steps,
+// while a real window on another thread moves a real progress bar as the
+// dialog does (with --no-pump without letting its messages run after each
+// progress report). Prints one line of figures for run-worker-bench.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -43,8 +44,9 @@ std::string BenchAnswer(const char* object, const char* size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: worker_bench HOST OBJECT SIZE APPDIR\n");
+    const bool pump = argc == 5;
+    if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "--no-pump")) {
+        std::fprintf(stderr, "usage: worker_bench HOST OBJECT SIZE APPDIR [--no-pump]\n");
         return 2;
     }
     CWinAppEx app;
@@ -61,7 +63,10 @@ int main(int argc, char** argv)
     dialogState.m_nStepCount = 1;
     std::shared_ptr<UpdateJob> job = PrepareUpdateJob(dialogState, BenchAnswer(argv[2], argv[3]).c_str());
 
-    DialogStandIn dialog(1, false);
+    StandInOptions options;
+    options.recordEachProgress = false;
+    options.pumpAfterProgress = pump;
+    DialogStandIn dialog(1, options);
     std::atomic<long long> downloadEndNs{0};
     dialog.OnMessage([&downloadEndNs](const RecordedMessage& m) {
         if (m.message == UM_STEP_DONE) downloadEndNs = Clock::now().time_since_epoch().count();

@@ -14,14 +14,14 @@ import download_bench  # noqa: E402
 import update_server  # noqa: E402
 
 MIB = 1024 * 1024
-ROUNDS = 2
+ROUNDS = 3
 
 
-def run_worker(wine_run, bench_exe, path, size, folder):
+def run_worker(wine_run, bench_exe, path, size, folder, *options):
     """Runs worker_bench once into folder; its figures (key=value)."""
     appdir = "Z:" + folder.replace("/", "\\")
     env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
-    done = subprocess.run([wine_run, bench_exe, download_bench.HOST, path, str(size), appdir],
+    done = subprocess.run([wine_run, bench_exe, download_bench.HOST, path, str(size), appdir, *options],
                           capture_output=True, text=True, env=env)
     if done.returncode != 0:
         sys.exit("worker run failed: %s %s" % (done.stdout, done.stderr))
@@ -47,26 +47,34 @@ def main():
     results = []
     with tempfile.TemporaryDirectory() as folder:
         for name, path, size in sizes:
-            net_runs, worker_runs = [], []
+            net_runs, worker_runs, unpumped_runs = [], [], []
             for _ in range(ROUNDS):
                 net_runs.append(download_bench.run_download_file(wine_run, net_exe, path, size, folder))
                 worker_runs.append(run_worker(wine_run, worker_exe, path, size, folder))
-            results.append((name, size, best(net_runs), best(worker_runs)))
+                unpumped_runs.append(run_worker(wine_run, worker_exe, path, size, folder, "--no-pump"))
+            results.append((name, size, best(net_runs), best(worker_runs), best(unpumped_runs)))
 
     print("Update worker against DownloadFile alone, over loopback under Wine (best of %d; MB = 10^6 bytes)" % ROUNDS)
-    print("  %-8s %14s %14s %7s %13s %10s %9s" % ("file", "DownloadFile", "worker", "ratio", "worker total",
-                                                  "progress", "bar"))
-    for name, size, net, worker in results:
-        net_s, worker_s = float(net["seconds"]), float(worker["seconds"])
-        print("  %-8s %7.2f s %4.0f %7.2f s %4.0f %6.2fx %11.2f s %10s %9s"
-              % (name, net_s, size / 1e6 / net_s, worker_s, size / 1e6 / worker_s, worker_s / net_s,
-                 float(worker["total_seconds"]), worker["progress_messages"], worker["bar"]))
-    print("  (MB/s after each time; worker total includes the 500 ms pause before the finish)")
-    for name, _, net, worker in results:
+    print("  %-8s %14s %22s %22s %12s %9s %9s"
+          % ("file", "DownloadFile", "worker, dialog's pump", "worker, bar only", "worker total", "progress", "bar"))
+    for name, size, net, worker, unpumped in results:
+        net_s = float(net["seconds"])
+        print("  %-8s %7.2f s %4.0f %s %s %10.2f s %9s %9s"
+              % (name, net_s, size / 1e6 / net_s, ratio_column(worker, size, net_s),
+                 ratio_column(unpumped, size, net_s), float(worker["total_seconds"]),
+                 worker["progress_messages"], worker["bar"]))
+    print("  (each time with its MB/s and its ratio to DownloadFile alone; worker total includes the")
+    print("   500 ms pause before the finish)")
+    for name, _, net, worker, _ in results:
         print("  peak memory, %7s file: DownloadFile working set %.1f MiB (pagefile %.1f MiB),"
               " worker working set %.1f MiB (pagefile %.1f MiB)"
               % (name, int(net["peak_working_set"]) / MIB, int(net["peak_pagefile"]) / MIB,
                  int(worker["peak_working_set"]) / MIB, int(worker["peak_pagefile"]) / MIB))
+
+
+def ratio_column(figures, size, net_seconds):
+    seconds = float(figures["seconds"])
+    return "%7.2f s %4.0f %5.2fx" % (seconds, size / 1e6 / seconds, seconds / net_seconds)
 
 
 if __name__ == "__main__":

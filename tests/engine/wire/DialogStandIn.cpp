@@ -15,7 +15,7 @@ const char* const kClassName = "QuWorkerDialogStandIn";
 
 }  // namespace
 
-DialogStandIn::DialogStandIn(int stepCount, bool recordEachProgress) : m_recordEachProgress(recordEachProgress)
+DialogStandIn::DialogStandIn(int stepCount, StandInOptions options) : m_options(options)
 {
     m_thread = std::thread([this, stepCount] { Run(stepCount); });
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -124,7 +124,7 @@ void DialogStandIn::MoveBar(UINT message, LPARAM lParam)
                                    static_cast<int>(std::min<std::uint64_t>(received, m_downloadSize) * 100 /
                                                     m_downloadSize);
         ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(next), 0);
-        ::PumpMessages();
+        if (m_options.pumpAfterProgress) ::PumpMessages();
         break;
     }
     case UM_STEP_DONE:
@@ -144,7 +144,7 @@ void DialogStandIn::Record(const RecordedMessage& message)
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool progress = message.message == UM_DOWNLOAD_PROGRESS;
         if (progress) ++m_progressCount;
-        if (!progress || m_recordEachProgress) m_messages.push_back(message);
+        if (!progress || m_options.recordEachProgress) m_messages.push_back(message);
         observer = m_observer;
     }
     m_changed.notify_all();

@@ -15,12 +15,20 @@
 
 #include "tests/net/wire/MessageRecorder.h"
 
+struct StandInOptions {
+    // Otherwise progress messages are only counted: a long download then
+    // costs no memory.
+    bool recordEachProgress = true;
+    // The dialog lets its thread's messages run after each progress report;
+    // a benchmark can leave that out to tell its cost from the worker's.
+    bool pumpAfterProgress = true;
+};
+
 class DialogStandIn {
 public:
     // The bar's range is stepCount × 100 + 10, its position 0, as the dialog
-    // sets them before it starts the worker. Without recordEachProgress the
-    // progress messages are only counted, so a long download costs no memory.
-    explicit DialogStandIn(int stepCount, bool recordEachProgress = true);
+    // sets them before it starts the worker.
+    explicit DialogStandIn(int stepCount, StandInOptions options = {});
     ~DialogStandIn();
     DialogStandIn(const DialogStandIn&) = delete;
     DialogStandIn& operator=(const DialogStandIn&) = delete;
@@ -53,7 +61,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<RecordedMessage> m_messages;
-    const bool m_recordEachProgress;
+    const StandInOptions m_options;
     long m_progressCount = 0;
     std::function<void(const RecordedMessage&)> m_observer;
     bool m_created = false;
