@@ -2,6 +2,10 @@
 # libminizip; for mingw, minizip compiled here from Debian's zlib source
 # package with the mingw zlib. Both give the target `minizip` and the header
 # <minizip/unzip.h>.
+# Windows programs link zlib statically: no zlib1.dll ships with Windows.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
 if(WIN32)
   set(QU_ZLIB_DIR ${QU_TOOLS_DIR}/zlib)

@@ -1,5 +1,7 @@
-// Starts QuillarioUpdate.exe, finds its dialog by the Korean caption, checks
-// the four controls, saves a screenshot and closes the dialog with cancel.
+// Starts QuillarioUpdate.exe against the scripted update server with a
+// 64-bit Excel registered, finds its dialog by the Korean caption once a
+// download has begun (the server keeps it stalled), checks the four controls,
+// saves a screenshot and cancels: the program must end by itself with 0.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,20 +12,59 @@
 #include "DialogDriver.h"
 #include "TestPaths.h"
 #include "framework/win32/ScopedHandle.h"
+#include "tests/net/wire/ScriptedServer.h"
 
 namespace {
 
 const char kCaption[] = "퀼라리오 프로그램 업데이트";
+const char kHost[] = "127.0.0.2";
+const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe";
+const char kOptionKey[] = "Software\\QUILLARIO\\QuillarioPlus\\OPTION";
+const char kAnswer[] =
+    "<?xml version=\"1.0\"?><QUILL><HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE><MSG>ok</MSG>"
+    "<DATE>ui-test</DATE></HEAD><DATA><X64><QUILLARIOPLUS VERSION=\"9.9.9.9\" EXENAME=\"ui_absent.exe\">"
+    "<FILE><URL>/stalled.bin</URL><FILENAME>ui_absent.exe</FILENAME><ACTION>COPY</ACTION></FILE>"
+    "</QUILLARIOPLUS></X64></DATA></QUILL>";
+const char kDownloading[] = "다운로드 중입니다. [ui_absent.exe]";
+
+void SetString(HKEY root, const char* key, const char* name, const std::string& value)
+{
+    HKEY opened = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr));
+    ScopedRegistryKey scoped(opened);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                              static_cast<DWORD>(value.size() + 1)));
+}
+
+// Polls until the status line shows text, the process ends, or the wait runs out.
+bool WaitForStatus(HWND dialog, const std::string& text, HANDLE process)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < kDialogWaitMs) {
+        if (WindowText(::GetDlgItem(dialog, 1001)) == text) return true;
+        if (::WaitForSingleObject(process, 50) == WAIT_OBJECT_0) return false;
+    }
+    return false;
+}
 
 class DialogUi : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string program = BesideTest("QuillarioUpdate.exe");
+        m_server.Reset();
+        m_server.Host(kHost, HostScript()
+                                 .Route("/kivcheck.htm", Reply::Ok("<html>ok</html>", "text/html"))
+                                 .Route("/kiv/checkupdate.php", Reply::Ok(kAnswer))
+                                 .Route("/stalled.bin", Reply::Silent()));
+        SetString(HKEY_LOCAL_MACHINE, kAppPathsKey, nullptr, BesideTest("EXCEL.EXE"));
+        SetString(HKEY_CURRENT_USER, kOptionKey, "DEBUGHOST", kHost);
+
+        std::string commandLine = "\"" + BesideTest("QuillarioUpdate.exe") + "\"";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        ASSERT_TRUE(::CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        ASSERT_TRUE(::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                      &startup, &started));
         m_process.Reset(started.hProcess);
         ScopedKernelHandle thread(started.hThread);
@@ -33,7 +74,16 @@ protected:
         if (m_process && ::WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
             ::TerminateProcess(m_process.Get(), 1);
         }
+        m_server.Release(kHost);
+        ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAppPathsKey);
+        HKEY option = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kOptionKey, 0, KEY_SET_VALUE, &option) == ERROR_SUCCESS) {
+            ScopedRegistryKey scoped(option);
+            ::RegDeleteValueA(option, "DEBUGHOST");
+        }
     }
+
+    ScriptedServer m_server;
     ScopedKernelHandle m_process;
 };
 
@@ -42,22 +92,25 @@ struct ExpectedControl {
     const char* windowClass;
     const char* text;
     LONG style;
+    bool visible;
 };
 
 }  // namespace
 
-TEST_F(DialogUi, ShowsKoreanDialogAndClosesOnCancel)
+TEST_F(DialogUi, ShowsKoreanDialogDuringADownloadAndClosesOnCancel)
 {
     HWND dialog = WaitForDialog(kCaption, m_process.Get());
     ASSERT_NE(nullptr, dialog) << "no dialog captioned in Korean appeared";
     EXPECT_EQ(kCaption, WindowText(dialog));
     EXPECT_TRUE(::GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    ASSERT_TRUE(WaitForStatus(dialog, kDownloading, m_process.Get())) << "the download did not begin";
 
     const ExpectedControl controls[] = {
-        {IDOK, "Button", "업데이트 시작", BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, "Button", "취소", WS_TABSTOP},
-        {1001, "Static", "업데이트를 확인하고 있습니다.", WS_GROUP},
-        {1000, "msctls_progress32", "", PBS_SMOOTH},
+        // Hidden before the dialog is shown; the update starts by itself.
+        {IDOK, "Button", "업데이트 시작", BS_DEFPUSHBUTTON | WS_TABSTOP, false},
+        {IDCANCEL, "Button", "취소", WS_TABSTOP, true},
+        {1001, "Static", kDownloading, WS_GROUP, true},
+        {1000, "msctls_progress32", "", PBS_SMOOTH, true},
     };
     for (const ExpectedControl& c : controls) {
         SCOPED_TRACE(c.id);
@@ -67,8 +120,13 @@ TEST_F(DialogUi, ShowsKoreanDialogAndClosesOnCancel)
         EXPECT_EQ(c.text, WindowText(control));
         LONG style = ::GetWindowLongA(control, GWL_STYLE);
         EXPECT_EQ(c.style, style & c.style);
-        EXPECT_TRUE(style & WS_VISIBLE);
+        EXPECT_EQ(c.visible, (style & WS_VISIBLE) != 0);
     }
+    // One entry: a hundred for its download and ten for the end.
+    HWND progress = ::GetDlgItem(dialog, 1000);
+    EXPECT_EQ(0, ::SendMessageA(progress, PBM_GETRANGE, TRUE, 0));
+    EXPECT_EQ(110, ::SendMessageA(progress, PBM_GETRANGE, FALSE, 0));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL)));
 
     WaitUntilPainted(dialog);
     ::CreateDirectoryA((ProgramFolder() + "\\..\\screenshots").c_str(), nullptr);
