@@ -231,6 +231,7 @@ def _unsigned_installer(run, check):
     run.answer_box(INSTALL_REFUSED)
     check.session(run.finish())
     check.files(installed_1_0(f))
+    check.record(OLD_DATE)
     check.equal("programs started", [PRODUCT], run.started_programs())
 
 

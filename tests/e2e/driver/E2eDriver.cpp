@@ -265,8 +265,8 @@ private:
         WaitUntilPainted(dialog);
         problem = SaveShot();
         if (!problem.empty()) return problem;
-        ::SendMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         m_lastActionAt = ::GetTickCount();
+        ::SendMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         while (::IsWindow(dialog) && ::IsWindowVisible(dialog) && ::GetTickCount() - m_lastActionAt <= kStepWaitMs)
             ::Sleep(kPollMs);
         const DWORD closedMs = ::GetTickCount() - m_lastActionAt;
