@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import COMPLETED, PRODUCT, Fixtures, Run, file_version, install_1_0, release_1_1, start_server  # noqa: E402
 
 # Slow enough that the bar is seen half-way, quick enough for a demo.
-TRICKLE = {"chunk": 8192, "delay_ms": 40}
+TRICKLE = {"chunk": 8192, "delay_ms": 60}
 
 
 def describe(folder):

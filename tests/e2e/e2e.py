@@ -321,7 +321,8 @@ class Run:
     def finish(self, end_within_ms=30000):
         """The updater ends; then every stand-in it may have started has run."""
         self.script.add("end", end_within_ms)
-        self.script.add("settle", PRODUCT, "QuillarioSetup.exe.tmp", "cmd.exe", UPDATER)
+        # Wine's end of session (a restart) carries out the pending renames in wineboot.
+        self.script.add("settle", PRODUCT, "QuillarioSetup.exe.tmp", "cmd.exe", UPDATER, "wineboot.exe")
         return self.session()
 
     def session(self):

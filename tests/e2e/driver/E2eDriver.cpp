@@ -11,7 +11,7 @@
 //   start  PROGRAM  ARG...               start the updater as the product would
 //   box    TITLE  TEXT  ICON  BUTTONS    wait for the next message box, check it, save the screen
 //   press  BUTTON                        press a button of that box and wait until it is gone
-//   midway PATH                          wait until a download shows on the bar, save the screen
+//   midway PATH                          wait until a download stands half-way on the bar, save the screen
 //   cancel MS                            press the dialog's cancel while a download runs;
 //                                        the dialog must be gone within MS
 //   end    MS                            the updater (the last box's process) must end within MS
@@ -38,6 +38,9 @@ namespace {
 const DWORD kStepWaitMs = 90000;
 const DWORD kPollMs = 20;
 const char kDownloadingPrefix[] = "다운로드 중입니다.";
+// Half-way, give or take, for a screenshot of the bar.
+const int kMidwayLeast = 35;
+const int kMidwayMost = 75;
 
 using Fields = std::vector<std::string>;
 
@@ -234,16 +237,17 @@ private:
         return {};
     }
 
-    // The update dialog, once a download shows on its bar.
-    std::string AwaitDownload(HWND& dialog)
+    // The update dialog, once a download shows on its bar: its share of the
+    // bar's current hundred is at least least and at most most.
+    std::string AwaitDownload(HWND& dialog, int least = 1, int most = 100)
     {
         dialog = WaitForDialog(kUpdateDialogCaption, m_updater.Get());
         if (!dialog) return "no update dialog appeared";
         HWND status = ::GetDlgItem(dialog, 1001), progress = ::GetDlgItem(dialog, 1000);
         for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStepWaitMs; ::Sleep(kPollMs)) {
             if (!::IsWindow(dialog)) return "the dialog closed before a download showed";
-            if (WindowText(status).rfind(kDownloadingPrefix, 0) == 0 && ::SendMessageA(progress, PBM_GETPOS, 0, 0) > 0)
-                return {};
+            const int share = static_cast<int>(::SendMessageA(progress, PBM_GETPOS, 0, 0) % 100);
+            if (WindowText(status).rfind(kDownloadingPrefix, 0) == 0 && share >= least && share <= most) return {};
         }
         return "no download showed on the bar";
     }
@@ -251,7 +255,7 @@ private:
     std::string ShotWhileDownloading(const std::string& path)
     {
         HWND dialog = nullptr;
-        std::string problem = AwaitDownload(dialog);
+        std::string problem = AwaitDownload(dialog, kMidwayLeast, kMidwayMost);
         if (!problem.empty()) return problem;
         WaitUntilPainted(dialog);
         return SaveScreenshot(path) ? std::string() : "cannot save " + path;
