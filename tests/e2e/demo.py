@@ -22,7 +22,7 @@ def describe(folder):
     found = {}
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if not os.path.isfile(path):
+        if not os.path.isfile(path) or name == "update.cfg":
             continue
         with open(path, "rb") as f:
             data = f.read()
