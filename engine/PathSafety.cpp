@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/ReservedNames.h"
+
 namespace {
 
 bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
@@ -24,7 +26,7 @@ bool IsSafeNameInFolder(const char* name)
     const char* partBegin = name;
     for (const char* at = name;; ++at) {
         if (*at != '\0' && !IsSeparator(*at)) continue;
-        if (!IsHarmlessPart(partBegin, at)) return false;
+        if (!IsHarmlessPart(partBegin, at) || IsReservedDeviceName(partBegin, at)) return false;
         if (*at == '\0') return true;
         partBegin = at + 1;
     }

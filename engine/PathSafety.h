@@ -6,7 +6,8 @@
 // (drive letters, "C:x", streams), no leading slash or backslash (root, UNC,
 // device paths), and no part between separators that is empty or made only
 // of dots and spaces (Windows trims trailing dots and spaces, so ".. " and
-// "..." may act as ".."). Both '\\' and '/' separate, byte by byte: in a
+// "..." may act as ".."), and no part that names a device (CON, nul.txt,
+// LPT1.dll: see ReservedNames.h). Both '\\' and '/' separate, byte by byte: in a
 // double-byte code page this can only reject more names, never fewer.
 //
 // An unsafe EXENAME makes its component count as up to date; an entry with

@@ -23,3 +23,6 @@ public:
 private:
     bool m_verifyCopiedPrograms;
 };
+
+// The build's QU_VERIFY_COPIED_PROGRAMS, to construct SystemInstall with.
+bool VerifyCopiedProgramsSetting();

@@ -53,6 +53,33 @@ const NameCase kNames[] = {
     {"file.exe:stream", false},
     // A lead byte before a backslash does not hide the separator.
     {"\x95\\..\\x", false},
+    // Device names, as any part, in any case, with or without an extension.
+    {"CON", false},
+    {"con.txt", false},
+    {"Nul.tar.gz", false},
+    {"PRN", false},
+    {"aux.dll", false},
+    {"a\\COM1.dll", false},
+    {"com9", false},
+    {"LPT1\\x.txt", false},
+    {"a/lpt5.exe", false},
+    {"CONIN$", false},
+    {"conout$.txt", false},
+    {"NUL ", false},
+    {"con .txt", false},
+    {"CON.", false},
+    // Names that only resemble one.
+    {"CONFIG.SYS", true},
+    {"icon.ico", true},
+    {"a\\console.exe", true},
+    {"COM0.dll", true},
+    {"COM10", true},
+    {"LPT", true},
+    {"xNUL", true},
+    {"NUL_", true},
+    {"CONIN", true},
+    {"a.con", true},
+    {"CON$", true},
 };
 
 class PathSafety : public ::testing::TestWithParam<NameCase> {};

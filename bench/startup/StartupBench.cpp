@@ -1,0 +1,99 @@
+// startup_bench RUNS PROGRAM [ARG]...: starts PROGRAM RUNS times and prints
+// the milliseconds from process creation until its dialog is visible, as
+// "median=M min=N" (the dialog is found by the updater's caption and the
+// process id); each run's process is ended once measured.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/win32/ScopedHandle.h"
+
+namespace {
+
+const char kCaption[] = "퀼라리오 프로그램 업데이트";
+const DWORD kGiveUpMs = 30000;
+
+struct Search {
+    DWORD processId;
+    bool found;
+};
+
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
+{
+    auto* search = reinterpret_cast<Search*>(context);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    char caption[128] = {};
+    ::GetWindowTextA(window, caption, sizeof caption);
+    if (owner == search->processId && ::IsWindowVisible(window) && std::string(caption) == kCaption) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
+{
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Milliseconds until the dialog showed, or a negative value when it did not.
+double MeasureOnce(std::string commandLine)
+{
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &started)) {
+        return -1;
+    }
+    ScopedKernelHandle process(started.hProcess);
+    ScopedKernelHandle thread(started.hThread);
+    Search search{started.dwProcessId, false};
+    double elapsed = -1;
+    for (;;) {
+        ::EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&search));
+        ::QueryPerformanceCounter(&now);
+        if (search.found) {
+            elapsed = Milliseconds(start, now, frequency);
+            break;
+        }
+        if (Milliseconds(start, now, frequency) > kGiveUpMs) break;
+        if (::WaitForSingleObject(process.Get(), 1) == WAIT_OBJECT_0) break;
+    }
+    ::TerminateProcess(process.Get(), 0);
+    ::WaitForSingleObject(process.Get(), kGiveUpMs);
+    return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startup_bench RUNS PROGRAM [ARG]...\n");
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    std::string commandLine;
+    for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " \"" : "\"") + argv[i] + "\"";
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double ms = MeasureOnce(commandLine);
+        if (ms < 0) {
+            std::fprintf(stderr, "startup_bench: no dialog from %s\n", argv[2]);
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median=%.1f min=%.1f\n", times[times.size() / 2], times.front());
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "host/win32/CodeSignature.h"
+
+#include <softpub.h>
+#include <wincrypt.h>
+#include <wintrust.h>
+
+#include <string>
+
+#include "host/win32/StartProgram.h"
+
+namespace {
+
+// One WinVerifyTrust verification of a held file; its provider state lives
+// until the object ends, then is closed.
+class TrustVerification {
+public:
+    TrustVerification(HANDLE file, const std::wstring& path)
+    {
+        m_file.cbStruct = sizeof(m_file);
+        m_file.pcwszFilePath = path.c_str();
+        // The provider hashes the held file, not whatever the path names now.
+        m_file.hFile = file;
+        m_data.cbStruct = sizeof(m_data);
+        m_data.dwUIChoice = WTD_UI_NONE;
+        m_data.fdwRevocationChecks = WTD_REVOKE_NONE;
+        m_data.dwUnionChoice = WTD_CHOICE_FILE;
+        m_data.pFile = &m_file;
+        m_data.dwStateAction = WTD_STATEACTION_VERIFY;
+        m_result = Call();
+    }
+    ~TrustVerification()
+    {
+        m_data.dwStateAction = WTD_STATEACTION_CLOSE;
+        Call();
+    }
+    TrustVerification(const TrustVerification&) = delete;
+    TrustVerification& operator=(const TrustVerification&) = delete;
+
+    bool Passed() const { return m_result == ERROR_SUCCESS; }
+
+    // The certificate and chain the provider established as the signer's;
+    // certificates that merely travel in the file never come from here.
+    const CRYPT_PROVIDER_SGNR* Signer() const
+    {
+        CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(m_data.hWVTStateData);
+        if (!provider) return nullptr;
+        const CRYPT_PROVIDER_SGNR* signer = ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
+        if (!signer || signer->csCertChain == 0 || !signer->pasCertChain || !signer->pasCertChain[0].pCert ||
+            !signer->pChainContext)
+            return nullptr;
+        return signer;
+    }
+
+private:
+    LONG Call()
+    {
+        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+        return ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &m_data);
+    }
+
+    WINTRUST_FILE_INFO m_file = {};
+    WINTRUST_DATA m_data = {};
+    LONG m_result = 0;
+};
+
+// WinVerifyTrust alone accepts a chain to an untrusted root under Wine, so
+// the Authenticode policy is asked about the signer's chain itself.
+bool ChainMeetsAuthenticodePolicy(PCCERT_CHAIN_CONTEXT chain)
+{
+    CERT_CHAIN_POLICY_PARA policy = {};
+    policy.cbSize = sizeof(policy);
+    CERT_CHAIN_POLICY_STATUS status = {};
+    status.cbSize = sizeof(status);
+    return ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain, &policy, &status) &&
+           status.dwError == 0;
+}
+
+// The subject's common name against the publisher, byte for byte.
+bool CommonNameIs(PCCERT_CONTEXT certificate, const char* publisher)
+{
+    void* commonName = const_cast<char*>(szOID_COMMON_NAME);
+    const DWORD size = ::CertGetNameStringA(certificate, CERT_NAME_ATTR_TYPE, 0, commonName, nullptr, 0);
+    if (size <= 1) return false;
+    std::string name(size, '\0');
+    const DWORD written = ::CertGetNameStringA(certificate, CERT_NAME_ATTR_TYPE, 0, commonName, &name[0], size);
+    if (written != size) return false;
+    name.resize(written - 1);
+    // Compared with its length: a name with a zero byte inside never passes
+    // as its first part.
+    return name == publisher;
+}
+
+std::wstring WidePath(const char* path)
+{
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
+    wide.resize(static_cast<std::size_t>(length) - 1);
+    return wide;
+}
+
+bool IsSignedByPublisher(HANDLE file, const char* path, const char* publisher)
+{
+    const std::wstring widePath = WidePath(path);
+    if (widePath.empty()) return false;
+    TrustVerification verification(file, widePath);
+    if (!verification.Passed()) return false;
+    const CRYPT_PROVIDER_SGNR* signer = verification.Signer();
+    return signer && ChainMeetsAuthenticodePolicy(signer->pChainContext) &&
+           CommonNameIs(signer->pasCertChain[0].pCert, publisher);
+}
+
+// Opens the file for reading with writers shut out, and keeps it open only
+// when its signature passes.
+ScopedFileHandle HoldTrustedFile(const char* path, const char* publisher, DWORD shareMode)
+{
+    if (!path || !publisher || !*publisher) return ScopedFileHandle();
+    ScopedFileHandle file(
+        ::CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !IsSignedByPublisher(file.Get(), path, publisher)) return ScopedFileHandle();
+    return file;
+}
+
+}  // namespace
+
+ScopedFileHandle OpenTrustedProgram(const char* path, const char* publisher)
+{
+    return HoldTrustedFile(path, publisher, FILE_SHARE_READ | FILE_SHARE_DELETE);
+}
+
+bool RunTrustedProgramAndWait(const char* path, const char* publisher)
+{
+    ScopedKernelHandle process;
+    {
+        // Started by path, so while it starts the checked file must stay
+        // under that path too: nobody may rename or delete it meanwhile
+        // (the loader only reads).
+        ScopedFileHandle held = HoldTrustedFile(path, publisher, FILE_SHARE_READ);
+        if (!held) return false;
+        process = StartProgram(path);
+    }
+    return AwaitProgramEnd(process);
+}

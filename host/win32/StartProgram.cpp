@@ -1,0 +1,23 @@
+#include "host/win32/StartProgram.h"
+
+ScopedKernelHandle StartProgram(const char* path)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    // The program gets an empty command line, not its own path: install
+    // programs are run without arguments.
+    char commandLine[1] = {};
+    if (!::CreateProcessA(path, commandLine, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                          nullptr, nullptr, &startup, &started))
+        return ScopedKernelHandle();
+    ScopedKernelHandle thread(started.hThread);
+    return ScopedKernelHandle(started.hProcess);
+}
+
+bool AwaitProgramEnd(const ScopedKernelHandle& process)
+{
+    if (!process) return false;
+    ::WaitForSingleObject(process.Get(), INFINITE);
+    return true;
+}
