@@ -111,6 +111,19 @@ public:
     }
 
 private:
+    // Whether a process runs whose file name is one of names[from...].
+    static bool AnyRunning(const Fields& names, size_t from = 0)
+    {
+        ScopedFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
+            for (size_t i = from; i < names.size(); ++i)
+                if (::lstrcmpiA(entry.szExeFile, names[i].c_str()) == 0) return true;
+        }
+        return false;
+    }
+
     static HKEY Root(const std::string& name) { return name == "HKLM" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
     std::string SetValue(const std::string& root, const std::string& key, const std::string& name,
@@ -196,7 +209,11 @@ private:
         HWND box = nullptr;
         for (DWORD start = ::GetTickCount(); !box; ::Sleep(kPollMs)) {
             box = FindMessageBox();
-            if (!box && ::GetTickCount() - start > kStepWaitMs) return "no message box \"" + title + "\" appeared";
+            if (box) break;
+            // An updater may still come from update.bat while its command processor runs.
+            if (!AnyRunning({"QuillarioUpdate.exe", "cmd.exe"}) && !FindMessageBox())
+                return "the updater ended without the message box \"" + title + "\"";
+            if (::GetTickCount() - start > kStepWaitMs) return "no message box \"" + title + "\" appeared";
         }
         WaitUntilPainted(box);
         // The icon is read from the screen: the box must have been drawn.
@@ -290,22 +307,10 @@ private:
         return {};
     }
 
-    static bool AnyRunning(const Fields& names)
-    {
-        ScopedFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
-            for (size_t i = 1; i < names.size(); ++i)
-                if (::lstrcmpiA(entry.szExeFile, names[i].c_str()) == 0) return true;
-        }
-        return false;
-    }
-
     static std::string Settle(const Fields& names)
     {
         for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStepWaitMs; ::Sleep(kPollMs)) {
-            if (!AnyRunning(names)) return {};
+            if (!AnyRunning(names, 1)) return {};
         }
         return "programs still running";
     }
