@@ -244,6 +244,8 @@ def _self_update(run, check):
                         [Entry(UPDATER, f.updater_next, ["COPY"], version=NEXT_UPDATER_VERSION)])
     run.serve(Release(DATE, [updater, product_component(product_entry(f))]))
     run.start("plus", run.product_path())
+    # The first run hands over to update.bat and ends without a message.
+    run.step("end", 30000)
     run.answer_box(COMPLETED)
     check.session(run.finish())
     check.files({UPDATER: f.updater_next, PRODUCT: f.product_1_1})
