@@ -1,8 +1,15 @@
 # Build helpers shared by every folder.
 
-# Native builds run everything under AddressSanitizer and UBSan.
+# Native builds run everything under AddressSanitizer and UBSan; the build
+# configured with QU_SANITIZER=thread (build/native-tsan) under
+# ThreadSanitizer instead, which cannot be combined with them.
+set(QU_SANITIZER "" CACHE STRING "Native sanitizer: empty for AddressSanitizer and UBSan, thread for ThreadSanitizer")
 if(NOT WIN32)
-  set(QU_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  if(QU_SANITIZER STREQUAL "thread")
+    set(QU_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  else()
+    set(QU_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  endif()
   add_compile_options(${QU_SANITIZE_FLAGS})
   add_link_options(${QU_SANITIZE_FLAGS})
 endif()

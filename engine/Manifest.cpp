@@ -27,6 +27,7 @@ ManifestEntry ReadEntry(const CXML& element, LeadBytePredicate isLeadByte)
     entry.fileName = element.GetChildText("FILENAME");
     entry.version = element.GetChildText("VERSION");
     entry.size = element.GetChildText("SIZE");
+    entry.sha256 = element.GetChildText("SHA256");
     for (int i = 0; i < element.GetChildCount(); ++i) {
         const CXML* child = element.GetChild(i);
         // Unlike every other name, this one is compared case-sensitively.

@@ -23,6 +23,7 @@ struct ManifestEntry {
     CString fileName;     // installed place, relative to the program folder
     CString version;      // file version after the update; empty: always fetch
     CString size;         // expected download size as decimal text; may be empty
+    CString sha256;       // expected SHA-256 of the download as hex text; may be empty
     CStringList actions;  // install steps in document order, in capitals
 };
 

@@ -11,7 +11,9 @@ CString JoinPath(const CString& folder, const CString& name)
 
 bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host)
 {
-    if (!IsSafeNameInFolder(component.exeName)) return false;
+    // An empty EXENAME probes the folder itself ("%s\\"), which has no
+    // version: out of date exactly when VERSION is given.
+    if (!component.exeName.IsEmpty() && !IsSafeNameInFolder(component.exeName)) return false;
     return host.GetFileVersionText(JoinPath(appDir, component.exeName)) != component.version;
 }
 

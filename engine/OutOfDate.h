@@ -11,8 +11,9 @@
 CString JoinPath(const CString& folder, const CString& name);
 
 // Out of date when the installed version of EXENAME (empty when missing)
-// differs from VERSION. An EXENAME that is empty or leads outside the folder
-// counts as up to date.
+// differs from VERSION; an empty EXENAME names the folder itself, which has
+// no version. An EXENAME that leads outside the folder or names a device
+// counts as up to date and is never probed.
 bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host);
 
 enum class EntryDecision {

@@ -14,6 +14,11 @@
 #include "engine/UpdateRunState.h"
 #include "framework/CancelRequest.h"
 
+// Cancelling: the dialog raises cancel first, then reads stepRunning. False
+// means no install step will begin any more (the worker announces a step
+// before it polls the request); true means the step under way is finished
+// first. Either way the worker then posts UM_UPDATE_FINISHED with cancelled
+// set, unless it had already passed its last point of stopping.
 struct UpdateJob {
     UpdateRunState state;
     CancelRequest cancel;                  // raised by the dialog's cancel

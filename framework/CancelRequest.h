@@ -1,13 +1,17 @@
 // A stop request that one thread raises and another polls between pieces of
 // work. Raising it is the only write; it is never lowered again.
+//
+// Both operations are sequentially consistent: the worker announces a step
+// (UpdateJob::stepRunning) and then polls, the dialog raises and then reads
+// the announcement, and at least one of them must see the other's write.
 #pragma once
 
 #include <atomic>
 
 class CancelRequest {
 public:
-    void Raise() { m_raised.store(true, std::memory_order_release); }
-    bool IsRaised() const { return m_raised.load(std::memory_order_acquire); }
+    void Raise() { m_raised.store(true); }
+    bool IsRaised() const { return m_raised.load(); }
 
 private:
     std::atomic<bool> m_raised{false};

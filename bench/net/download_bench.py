@@ -12,7 +12,6 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "server"))
 import update_server  # noqa: E402
 
-WINE_RUN, BENCH_EXE = sys.argv[1], sys.argv[2]
 HOST = "127.0.0.1"
 MIB = 1024 * 1024
 
@@ -38,11 +37,12 @@ def wineserver_cpu():
     return total
 
 
-def run_download_file(path, size, folder):
+def run_download_file(wine_run, bench_exe, path, size, folder):
+    """Runs net_download_bench once; its figures (key=value) and the wineserver's CPU."""
     dest = "Z:" + os.path.join(folder, "download.bin").replace("/", "\\")
     env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
     server_before = wineserver_cpu()
-    done = subprocess.run([WINE_RUN, BENCH_EXE, HOST, path, dest], capture_output=True, text=True, env=env)
+    done = subprocess.run([wine_run, bench_exe, HOST, path, dest], capture_output=True, text=True, env=env)
     if done.returncode != 0:
         sys.exit("download failed: %s %s" % (done.stdout, done.stderr))
     figures = dict(item.split("=") for item in done.stdout.split())
@@ -64,14 +64,15 @@ def run_curl(path, size):
 
 
 def main():
+    wine_run, bench_exe = sys.argv[1], sys.argv[2]
     update_server.require_isolation()
     server = update_server.UpdateServer()
     sizes = {"/small.bin": 16 * MIB, "/big.bin": 256 * MIB}
     server.host(HOST, {"routes": {path: {"content_type": "application/octet-stream", "body_size": size}
                                   for path, size in sizes.items()}})
     with tempfile.TemporaryDirectory() as folder:
-        small = run_download_file("/small.bin", sizes["/small.bin"], folder)
-        big = run_download_file("/big.bin", sizes["/big.bin"], folder)
+        small = run_download_file(wine_run, bench_exe, "/small.bin", sizes["/small.bin"], folder)
+        big = run_download_file(wine_run, bench_exe, "/big.bin", sizes["/big.bin"], folder)
     curl_seconds, curl_cpu = run_curl("/big.bin", sizes["/big.bin"])
 
     megabytes = sizes["/big.bin"] / 1e6

@@ -17,7 +17,8 @@ struct DownloadEnd {
     bool keepPath = true;
 };
 
-DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t announced, HWND dialog)
+DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t announced, HWND dialog,
+                     const CancelRequest* cancel)
 {
     ScopedFileHandle file(::CreateFileA(destPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -26,7 +27,8 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t a
     if (!buffer) return DownloadEnd{};
 
     BodyTransferSteps steps;
-    steps.read = [request](char* into, std::size_t maxBytes, std::size_t& received) {
+    steps.read = [request, cancel](char* into, std::size_t maxBytes, std::size_t& received) {
+        if (cancel && cancel->IsRaised()) return false;
         DWORD got = 0;
         const BOOL ok = ::InternetReadFile(request, into, static_cast<DWORD>(maxBytes), &got);
         received = got;
@@ -44,24 +46,24 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t a
     return DownloadEnd{DownloadResult(outcome), IsDownloadComplete(outcome, announced), true};
 }
 
-DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog)
+DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog, const CancelRequest* cancel)
 {
     if (!SendUpdateRequest(request, nullptr, 0)) return DownloadEnd{-1, false, false};
     if (!IsStatusOk(QueryHeaderText(request, HTTP_QUERY_STATUS_CODE))) return DownloadEnd{0, false, false};
     const std::uint32_t announced = ParseAnnouncedLength(QueryHeaderText(request, HTTP_QUERY_CONTENT_LENGTH));
     ::SendMessageA(dialog, UM_DOWNLOAD_SIZE, 0, static_cast<LPARAM>(announced));
-    return SaveBody(request, destPath, announced, dialog);
+    return SaveBody(request, destPath, announced, dialog, cancel);
 }
 
 }  // namespace
 
 int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetHandle,
-                 const char* objectName, HWND dialog)
+                 const char* objectName, HWND dialog, const CancelRequest* cancel)
 {
     if (!internetHandle || !connectHandle) return -1;
     ScopedInternetHandle request = OpenUpdateRequest(connectHandle, update_protocol::kDownloadVerb, objectName);
     if (!request) return -1;
-    const DownloadEnd end = ReceiveFile(request.Get(), destPath, dialog);
+    const DownloadEnd end = ReceiveFile(request.Get(), destPath, dialog, cancel);
     request.Reset();
     if (!end.keepPath) destPath.Empty();
     ::SendMessageA(dialog, UM_STEP_DONE, end.complete ? 1 : 0, static_cast<LPARAM>(end.result));

@@ -1,6 +1,7 @@
 // Downloading one offered file over the session's open connection.
 #pragma once
 
+#include "framework/CancelRequest.h"
 #include "framework/Text.h"
 #include "net/win32/NetHandles.h"
 
@@ -10,5 +11,7 @@
 // 200, the file cannot be created or written, or the body is empty, and -1
 // when a handle is missing or the request cannot be opened or sent. destPath
 // is emptied when sending failed or the status was not 200.
+// cancel, when given, is tested before each read: once raised, the body ends
+// there as after a failed read (what arrived stays in the file).
 int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetHandle,
-                 const char* objectName, HWND dialog);
+                 const char* objectName, HWND dialog, const CancelRequest* cancel = nullptr);

@@ -8,9 +8,8 @@
 
 namespace {
 
-// Declared first so it outlives the record, whose destructor empties it.
 CString g_chosenHost;
-std::unique_ptr<UpdateSession> g_session;
+std::shared_ptr<UpdateSession> g_session;
 
 }  // namespace
 
@@ -21,13 +20,15 @@ UpdateSession::UpdateSession(std::vector<CString> hosts)
 
 UpdateSession::~UpdateSession()
 {
-    CloseSession(*this);
+    // The connection was opened on the internet handle: it goes first.
+    connectHandle.Reset();
+    internetHandle.Reset();
 }
 
 UpdateSession& CreateUpdateSession(std::vector<CString> hosts)
 {
     DestroySession();
-    g_session = std::make_unique<UpdateSession>(std::move(hosts));
+    g_session = std::make_shared<UpdateSession>(std::move(hosts));
     return *g_session;
 }
 
@@ -36,9 +37,15 @@ UpdateSession* GetUpdateSession()
     return g_session.get();
 }
 
+std::shared_ptr<UpdateSession> ShareUpdateSession()
+{
+    return g_session;
+}
+
 void DestroySession()
 {
     g_session.reset();
+    g_chosenHost.Empty();
 }
 
 const CString& GetChosenHost()

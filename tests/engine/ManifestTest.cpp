@@ -18,6 +18,7 @@ TEST(ManifestEntry, ReadsTextsAndOnlyDirectChildrenNamedExactlyAction)
                             "<FILENAME>Addin\\QuillarioPlus.exe</FILENAME>"
                             "<VERSION>1.4.3.0</VERSION>"
                             "<SIZE>1234</SIZE>"
+                            "<sha256>AB12</sha256>"
                             "<ACTION>uncompress</ACTION>"
                             "<action>SRCRUN</action>"
                             "<Action>DESTRUN</Action>"
@@ -32,6 +33,7 @@ TEST(ManifestEntry, ReadsTextsAndOnlyDirectChildrenNamedExactlyAction)
     EXPECT_EQ(CString("Addin\\QuillarioPlus.exe"), read.fileName);
     EXPECT_EQ(CString("1.4.3.0"), read.version);
     EXPECT_EQ(CString("1234"), read.size);
+    EXPECT_EQ(CString("AB12"), read.sha256);
     EXPECT_EQ((std::vector<CString>{"UNCOMPRESS", "COPY", "설치", "\xB0" "a" "COPY", "SRCDELETE"}),
               Texts(read.actions));
 }
@@ -45,6 +47,7 @@ TEST(ManifestEntry, AbsentTextsReadEmptyAndNoActionsMeanNoSteps)
     EXPECT_TRUE(read.fileName.IsEmpty());
     EXPECT_TRUE(read.version.IsEmpty());
     EXPECT_TRUE(read.size.IsEmpty());
+    EXPECT_TRUE(read.sha256.IsEmpty());
     EXPECT_TRUE(read.actions.IsEmpty());
 }
 

@@ -35,6 +35,9 @@ const ComponentCase kComponents[] = {
     {kMissing, "1.4.2.1", "QuillarioPlus.exe", true},
     {"1.4.2.1", "1.4.2.1", "Addin\\QuillarioAddin.xll", false},
     {"1.0.0.0", "1.4.2.1", "업데이트\\설치.exe", true},
+    // No EXENAME: the folder itself is probed and has no version.
+    {kMissing, "1.4.2.1", "", true},
+    {kMissing, "", "", false},
 };
 
 class ComponentTest : public ::testing::TestWithParam<ComponentCase> {};
@@ -50,9 +53,10 @@ TEST_P(ComponentTest, ComparesTheInstalledVersionWithTheOfferedOneAsText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, ::testing::ValuesIn(kComponents));
 
-TEST(ComponentTestSafety, UnsafeOrEmptyExeNameIsUpToDateWithoutProbing)
+TEST(ComponentTestSafety, ExeNameLeadingOutsideTheFolderIsUpToDateWithoutProbing)
 {
-    for (const char* exeName : {"", "..\\Other\\x.exe", "C:\\Windows\\notepad.exe", "\\\\server\\x.exe"}) {
+    for (const char* exeName : {"..\\Other\\x.exe", "C:\\Windows\\notepad.exe", "\\\\server\\x.exe", "CON",
+                                "Addin\\nul.xll"}) {
         FakeDecisionHost host;
         EXPECT_FALSE(IsComponentOutOfDate({"QuillarioPlus", "1.4.2.1", exeName}, kAppDir, host)) << exeName;
         EXPECT_TRUE(host.probedPaths.empty()) << exeName;

@@ -76,8 +76,11 @@ const DecisionCase kCases[] = {
      Answer(Head(), X86(Component("업데이트UPDATE", "1.1.0.0", "QuillarioUpdate.exe", 1))), "", TRUE, 1, TRUE},
     {"EXENAME leading outside the folder counts as up to date",
      Answer(Head(), X86(Component("Other", "9.0.0.0", "..\\Other\\Other.exe", 2))), "", FALSE, 0, FALSE},
-    {"empty or absent EXENAME counts as up to date",
-     Answer(Head(), X86(Component("A", "9.0.0.0", "", 2) + Component("B", "9.0.0.0", nullptr, 2))), "", FALSE, 0,
+    {"empty or absent EXENAME with a VERSION: the folder has no version, out of date",
+     Answer(Head(), X86(Component("A", "9.0.0.0", "", 2) + Component("B", "9.0.0.0", nullptr, 1))), "", TRUE, 3,
+     FALSE},
+    {"no EXENAME and no VERSION: up to date",
+     Answer(Head(), X86(Component("A", nullptr, "", 2) + Component("B", nullptr, nullptr, 2))), "", FALSE, 0,
      FALSE},
 };
 

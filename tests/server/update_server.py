@@ -8,6 +8,7 @@ every request byte for byte. A line-based control connection drives it:
   REFUSE <address>        stop listening on <address>: connections are refused
   RESET                   refuse every address, forget every record
   REQUESTS <address>      "<n>\n" then per connection "<length>\n<raw bytes>"
+  RELEASE <address>       let the address's silent answers close
 
 Each command is answered with "OK\n" (REQUESTS with its data) or "ERR ...\n".
 It must only ever run inside a private network namespace.
@@ -29,7 +30,8 @@ class Response:
     """How one route answers a request.
 
     action:         "respond" (default), "silent" (read the request, send
-                    nothing, keep the connection open), "close" (read the
+                    nothing, keep the connection open until the client closes
+                    it or the address is released), "close" (read the
                     request, close without a byte)
     status:         status code (any text or number), default 200
     reason:         reason phrase, default the standard one
@@ -142,6 +144,7 @@ class Address:
         self.address = address
         self.script = script
         self.connections = []
+        self.released = threading.Event()
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind((address, PORT))
@@ -157,6 +160,7 @@ class Address:
             self.fillers.append(filler)
 
     def close(self):
+        self.released.set()
         for s in [self.listener] + self.fillers:
             try:
                 s.shutdown(socket.SHUT_RDWR)
@@ -185,7 +189,7 @@ class Address:
                 if response.action == "close":
                     return
                 if response.action == "silent":
-                    _drain(peer, record)
+                    _drain(peer, record, self.released)
                     return
                 _send_response(peer, response)
             except OSError:
@@ -218,9 +222,13 @@ def _read_request(peer, record):
     return parts[1].decode("latin-1") if len(parts) > 1 else ""
 
 
-def _drain(peer, record):
-    while True:
-        chunk = peer.recv(65536)
+def _drain(peer, record, released):
+    peer.settimeout(0.05)
+    while not released.is_set():
+        try:
+            chunk = peer.recv(65536)
+        except socket.timeout:
+            continue
         if not chunk:
             return
         record.add(chunk)
@@ -263,6 +271,12 @@ class UpdateServer:
         for address in list(self.addresses):
             self.refuse(address)
 
+    def release(self, address):
+        with self.lock:
+            entry = self.addresses.get(address)
+        if entry:
+            entry.released.set()
+
     def requests(self, address):
         with self.lock:
             entry = self.addresses.get(address)
@@ -292,6 +306,8 @@ class UpdateServer:
                 self.refuse(rest)
             elif verb == "RESET":
                 self.reset()
+            elif verb == "RELEASE":
+                self.release(rest)
             elif verb == "REQUESTS":
                 records = self.requests(rest)
                 return b"%d\n" % len(records) + b"".join(b"%d\n" % len(r) + r for r in records)

@@ -66,11 +66,11 @@ protected:
         }
     }
 
-    int Download(CString& path, const char* object = "/files/f.bin")
+    int Download(CString& path, const char* object = "/files/f.bin", const CancelRequest* cancel = nullptr)
     {
         UpdateSession& session = *GetUpdateSession();
         return DownloadFile(path, session.connectHandle.Get(), session.internetHandle.Get(), object,
-                            recorder.Window());
+                            recorder.Window(), cancel);
     }
 
     TempFolder folder;
@@ -270,6 +270,54 @@ TEST_F(DownloadTest, MissingHandleSendsNoMessageAndKeepsThePath)
     EXPECT_THAT(recorder.Messages(), IsEmpty());
     EXPECT_STREQ(path, "kept.tmp");
     EXPECT_EQ(server.Requests(kHostA).size(), 1u) << "only the probe";
+}
+
+TEST_F(DownloadTest, CancelRaisedBeforehandReadsNothing)
+{
+    Serve(Reply::Ok("", "application/octet-stream").PatternBody(1000));
+    const std::string file = folder.File("f.tmp");
+    CString path(file.c_str());
+    CancelRequest cancel;
+    cancel.Raise();
+
+    EXPECT_EQ(Download(path, "/files/f.bin", &cancel), 0);
+    EXPECT_THAT(recorder.Messages(), ElementsAre(Size(1000), StepDone(0, 0)));
+    EXPECT_EQ(ReadFileBytes(file), "");
+}
+
+TEST_F(DownloadTest, CancelRaisedDuringTheBodyEndsItAfterThatPiece)
+{
+    Serve(Reply::Ok("", "application/octet-stream").PatternBody(100000));
+    const std::string file = folder.File("f.tmp");
+    CString path(file.c_str());
+    CancelRequest cancel;
+    // Raised while the download waits for the first progress report.
+    recorder.OnMessage([&cancel](const RecordedMessage& m) {
+        if (m.message == UM_DOWNLOAD_PROGRESS) cancel.Raise();
+    });
+
+    const int result = Download(path, "/files/f.bin", &cancel);
+    ASSERT_GT(result, 0);
+    EXPECT_LT(result, 100000);
+    EXPECT_THAT(recorder.Messages(), ElementsAre(Size(100000), Progress(result), StepDone(0, result)));
+    EXPECT_EQ(ReadFileBytes(file), PatternBytes(static_cast<std::size_t>(result)));
+}
+
+TEST_F(DownloadTest, SharedSessionOutlivesDestroyAndStillDownloads)
+{
+    Serve(Reply::Ok("still here", "application/octet-stream"));
+    std::shared_ptr<UpdateSession> held = ShareUpdateSession();
+    DestroySession();
+    EXPECT_EQ(GetUpdateSession(), nullptr);
+    EXPECT_EQ(ShareUpdateSession(), nullptr);
+    EXPECT_STREQ(GetChosenHost(), "");
+
+    const std::string file = folder.File("f.tmp");
+    CString path(file.c_str());
+    EXPECT_EQ(DownloadFile(path, held->connectHandle.Get(), held->internetHandle.Get(), "/files/f.bin",
+                           recorder.Window()),
+              10);
+    EXPECT_EQ(ReadFileBytes(file), "still here");
 }
 
 }  // namespace

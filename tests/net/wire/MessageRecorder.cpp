@@ -51,6 +51,12 @@ std::vector<RecordedMessage> MessageRecorder::Messages() const
     return m_messages;
 }
 
+void MessageRecorder::OnMessage(std::function<void(const RecordedMessage&)> observer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
 void MessageRecorder::Run(std::promise<HWND>& created)
 {
     WNDCLASSA windowClass{};
@@ -78,8 +84,14 @@ LRESULT CALLBACK MessageRecorder::WindowProc(HWND window, UINT message, WPARAM w
     case UM_DOWNLOAD_PROGRESS:
     case UM_STEP_DONE:
     case UM_UPDATE_FINISHED: {
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_messages.push_back(RecordedMessage{message, wParam, lParam});
+        const RecordedMessage recorded{message, wParam, lParam};
+        std::function<void(const RecordedMessage&)> observer;
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_messages.push_back(recorded);
+            observer = self->m_observer;
+        }
+        if (observer) observer(recorded);
         return 0;
     }
     case WM_CLOSE:

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <future>
 #include <mutex>
 #include <ostream>
@@ -31,6 +32,9 @@ public:
 
     HWND Window() const { return m_window; }
     std::vector<RecordedMessage> Messages() const;
+    // Runs on the window's thread after each recorded message, while a
+    // sender still waits for it: a test can act at an exact point.
+    void OnMessage(std::function<void(const RecordedMessage&)> observer);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -38,6 +42,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<RecordedMessage> m_messages;
+    std::function<void(const RecordedMessage&)> m_observer;
     HWND m_window = nullptr;
     std::thread m_thread;
 };

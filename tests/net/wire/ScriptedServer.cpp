@@ -161,6 +161,11 @@ void ScriptedServer::Refuse(const std::string& address)
     ASSERT_EQ(Command("REFUSE " + address), "OK");
 }
 
+void ScriptedServer::Release(const std::string& address)
+{
+    ASSERT_EQ(Command("RELEASE " + address), "OK");
+}
+
 void ScriptedServer::Reset()
 {
     ASSERT_EQ(Command("RESET"), "OK");

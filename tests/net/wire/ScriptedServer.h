@@ -15,7 +15,8 @@ public:
     // A 200 answer with this body and content type.
     static Reply Ok(std::string body, std::string contentType = "text/xml");
     static Reply WithStatus(int status);
-    // Reads the request and closes without a byte / keeps silent.
+    // Reads the request and closes without a byte / keeps silent (until the
+    // client closes or the address is released).
     static Reply CloseAfterRequest();
     static Reply Silent();
 
@@ -59,6 +60,8 @@ public:
     void Host(const std::string& address, const HostScript& script);
     void Refuse(const std::string& address);
     void Reset();
+    // Lets the address's silent answers close.
+    void Release(const std::string& address);
     // Raw bytes received on each connection to the address, in order.
     std::vector<std::string> Requests(const std::string& address);
 

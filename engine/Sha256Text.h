@@ -1,0 +1,11 @@
+// The SHA-256 digest an entry may announce for its download, as text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+// Reads exactly 64 hexadecimal digits, in any letter case, into digest.
+// False for any other text (digest is then unspecified).
+bool ParseSha256Text(const char* text, Sha256Digest& digest);

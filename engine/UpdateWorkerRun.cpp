@@ -1,0 +1,87 @@
+#include "engine/UpdateWorkerRun.h"
+
+#include "engine/DownloadPhase.h"
+#include "engine/InstallPhase.h"
+#include "engine/OutOfDate.h"
+#include "engine/WorkerRun.h"
+#include "engine/WorkerTexts.h"
+
+namespace {
+
+const unsigned kFinalPauseMs = 500;
+
+void CopyResults(const InstallRun& run, UpdateRunState& state)
+{
+    state.m_strError = run.error;
+    state.m_bFailed = run.failed;
+    state.m_bRestartNeeded = run.restartNeeded;
+}
+
+// Only a run that went through without a failure has worked the answer
+// through; any other keeps the old record so the next start tries again.
+void RecordAnswerDate(WorkerRun& worker)
+{
+    const CXML* head = worker.job.state.m_xmlAnswer.FindChild("HEAD");
+    if (head == nullptr || worker.run.failed) return;
+    const CString date = head->GetChildText("DATE");
+    if (!date.IsEmpty()) worker.services.machine.WriteUpdateRecord(worker.job.state.m_strAppDir, date);
+}
+
+void Finish(WorkerRun& worker)
+{
+    WorkerWindow& window = worker.services.window;
+    CopyResults(worker.run, worker.job.state);
+    window.FillProgress();
+    window.Invalidate();
+    window.PumpMessages();
+    worker.services.machine.Sleep(kFinalPauseMs);
+    window.PostFinished();
+}
+
+// The dialog is closing: no bar, no pause, no pump.
+void FinishCancelled(WorkerRun& worker)
+{
+    CopyResults(worker.run, worker.job.state);
+    worker.job.cancelled = true;
+    worker.services.window.PostFinished();
+}
+
+}  // namespace
+
+void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
+{
+    const CXML* data = job.state.m_xmlAnswer.FindChild("DATA");
+    if (data == nullptr) {
+        services.window.PostFinished();
+        return;
+    }
+    const CXML* platform = data->FindChild(job.state.m_strPlatform);
+    if (platform == nullptr) platform = data;
+
+    WorkerRun worker{job, services, InstallRun{}};
+    worker.run.updateFolder = JoinPath(job.state.m_strAppDir, "Update");
+    if (job.cancel.IsRaised()) {
+        FinishCancelled(worker);
+        return;
+    }
+    if (services.machine.CreateFolder(worker.run.updateFolder) == WorkerMachine::FolderResult::Failed) {
+        Fail(worker, kFolderCreationFailed);
+        Finish(worker);
+        return;
+    }
+
+    PhaseEnd end = RunDownloadPhase(worker, *platform);
+    if (end == PhaseEnd::Done) end = RunInstallPhase(worker);
+    switch (end) {
+    case PhaseEnd::HandedOver:
+        services.window.PostFinished();
+        return;
+    case PhaseEnd::Cancelled:
+        FinishCancelled(worker);
+        return;
+    case PhaseEnd::Done:
+        RecordAnswerDate(worker);
+        Finish(worker);
+        return;
+    }
+}

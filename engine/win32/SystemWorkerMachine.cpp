@@ -1,0 +1,43 @@
+#include "engine/win32/SystemWorkerMachine.h"
+
+#include "engine/win32/FileSha256.h"
+#include "engine/win32/UpdateRecordFile.h"
+#include "host/win32/HostProbes.h"
+#include "net/win32/FileDownload.h"
+
+SystemWorkerMachine::SystemWorkerMachine(UpdateSession* session, HWND dialog) : m_session(session), m_dialog(dialog)
+{
+}
+
+WorkerMachine::FolderResult SystemWorkerMachine::CreateFolder(const CString& path)
+{
+    if (::CreateDirectoryA(path, nullptr)) return FolderResult::Created;
+    return ::GetLastError() == ERROR_ALREADY_EXISTS ? FolderResult::Existed : FolderResult::Failed;
+}
+
+int SystemWorkerMachine::Download(CString& destPath, const CString& objectName, const CancelRequest& cancel)
+{
+    if (m_session == nullptr) return -1;
+    return DownloadFile(destPath, m_session->connectHandle.Get(), m_session->internetHandle.Get(), objectName,
+                        m_dialog, &cancel);
+}
+
+bool SystemWorkerMachine::CheckFileSize(const CString& path, std::uint32_t expectedSize)
+{
+    return ::CheckFileSize(path, expectedSize);
+}
+
+bool SystemWorkerMachine::HashFile(const CString& path, Sha256Digest& digest)
+{
+    return ComputeFileSha256(path, digest);
+}
+
+void SystemWorkerMachine::WriteUpdateRecord(const CString& folder, const CString& date)
+{
+    ::WriteUpdateRecord(folder, date);
+}
+
+void SystemWorkerMachine::Sleep(unsigned milliseconds)
+{
+    ::Sleep(milliseconds);
+}

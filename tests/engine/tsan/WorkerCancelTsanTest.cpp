@@ -1,0 +1,166 @@
+// The worker on its own thread, cancelled by a dialog-side thread that lets
+// go of the job at once, under ThreadSanitizer. Messages between the two go
+// through DialogChannel as SendMessage and PostMessage would carry them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "engine/UpdateWorkerRun.h"
+#include "tests/engine/AnswerText.h"
+#include "tests/engine/FakeDecisionHost.h"
+#include "tests/engine/FakeInstallSystem.h"
+#include "tests/engine/FakeWorker.h"
+#include "tests/engine/tsan/DialogChannel.h"
+
+namespace {
+
+const int kRounds = 20;
+
+// Tells the dialog of each replacement as it begins: sent (the step waits
+// for the dialog, which cancels meanwhile) or posted (the step goes on).
+class NotingInstallSystem : public FakeInstallSystem {
+public:
+    NotingInstallSystem(DialogChannel& channel, bool waitForDialog) : m_channel(channel), m_wait(waitForDialog) {}
+
+    ReplaceResult ReplaceNow(const CString& source, const CString& dest) override
+    {
+        replacements.fetch_add(1);
+        ChannelMessage note{ChannelMessage::StepNote, source.GetString(), nullptr};
+        if (m_wait) {
+            m_channel.Send(note);
+        } else {
+            m_channel.Post(note);
+        }
+        return FakeInstallSystem::ReplaceNow(source, dest);
+    }
+
+    std::atomic<int> replacements{0};
+
+private:
+    DialogChannel& m_channel;
+    bool m_wait;
+};
+
+enum class StepAtRaise { Running, NotRunning, Either };
+
+struct CancelCase {
+    const char* name;
+    // The message on whose arrival the dialog cancels.
+    std::function<bool(const ChannelMessage& message)> trigger;
+    bool stepNotesWait;
+    int pieces;            // download pieces received in the whole run
+    StepAtRaise step;      // what the dialog reads right after raising
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+
+bool IsText(const ChannelMessage& m, ChannelMessage::Kind kind, const std::string& text)
+{
+    return m.kind == kind && m.text == text;
+}
+
+const CancelCase kCases[] = {
+    {"before the first download",
+     [](const ChannelMessage& m) { return IsText(m, ChannelMessage::Status, "다운로드 중입니다. [a.dll]"); }, false, 0,
+     StepAtRaise::NotRunning},
+    {"in the middle of a download",
+     [](const ChannelMessage& m) { return IsText(m, ChannelMessage::Progress, "piece 8"); }, false, 2,
+     StepAtRaise::NotRunning},
+    // Posted from the first step: the worker goes on meanwhile, so the
+    // request may find it between steps or inside the next one.
+    {"between steps", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, false, 5,
+     StepAtRaise::Either},
+    {"during a step", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, true, 5,
+     StepAtRaise::Running},
+};
+
+// What the dialog's thread saw.
+struct DialogView {
+    int replacementsAtRaise = -1;
+    bool stepRunningAtRaise = false;
+    bool jobAliveAfterRelease = false;
+    bool finished = false;
+    bool cancelled = false;
+};
+
+class WorkerCancelTsan : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
+{
+    const CancelCase& c = GetParam();
+    for (int round = 0; round < kRounds; ++round) {
+        DialogChannel channel;
+        WorkerEventLog log;
+        FakeWorkerMachine machine(log);
+        FakeWorkerWindow window(log);
+        NotingInstallSystem install(channel, c.stepNotesWait);
+        FakeDecisionHost host;
+        machine.bodies["/f/a.dll"] = "abcdefghij";  // three pieces
+        machine.bodies["/f/b.dll"] = "b";
+        machine.bodies["/f/c.dll"] = "c";
+
+        UpdateRunState dialogState;
+        dialogState.m_strAppDir = kAppDir;
+        dialogState.m_strPlatform = "X86";
+        const std::string entries =
+            "<F><URL>/f/a.dll</URL><FILENAME>a.dll</FILENAME><ACTION>COPY</ACTION></F>"
+            "<F><URL>/f/b.dll</URL><FILENAME>b.dll</FILENAME><ACTION>COPY</ACTION></F>"
+            "<F><URL>/f/c.dll</URL><FILENAME>c.dll</FILENAME><ACTION>COPY</ACTION></F>";
+        std::shared_ptr<UpdateJob> dialogJob =
+            PrepareUpdateJob(dialogState, Answer(Head(), X86("<P VERSION=\"2.0\">" + entries + "</P>")).c_str());
+        const std::weak_ptr<UpdateJob> watch = dialogJob;
+
+        // The worker's window calls reach the dialog's thread as messages.
+        log.onEvent = [&channel, watch](const std::string& event) {
+            if (event.rfind("status ", 0) == 0) channel.Send({ChannelMessage::Status, event.substr(7), nullptr});
+            if (event.rfind("piece ", 0) == 0) channel.Send({ChannelMessage::Progress, event, nullptr});
+            if (event == "post") channel.Post({ChannelMessage::Finished, "", watch.lock()});
+        };
+
+        DialogView view;
+        std::thread dialog([&] {
+            while (!view.finished) {
+                channel.HandleNext([&](const ChannelMessage& m) {
+                    if (m.kind == ChannelMessage::Finished) {
+                        view.finished = true;
+                        view.cancelled = m.job->cancelled;
+                    } else if (dialogJob && c.trigger(m)) {
+                        dialogJob->cancel.Raise();
+                        view.stepRunningAtRaise = dialogJob->stepRunning;
+                        view.replacementsAtRaise = install.replacements.load();
+                        dialogJob.reset();
+                        view.jobAliveAfterRelease = !watch.expired();
+                    }
+                });
+            }
+        });
+        std::thread worker([job = watch.lock(), &machine, &window, &install, &host] {
+            RunUpdateWorker(*job, WorkerServices{machine, window, install, host});
+        });
+        worker.join();
+        dialog.join();
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_TRUE(view.jobAliveAfterRelease);
+        EXPECT_TRUE(watch.expired()) << "the job ends with the worker's and the post's references";
+        EXPECT_EQ(1, channel.FinishedPosts());
+        EXPECT_TRUE(view.cancelled);
+        if (c.step != StepAtRaise::Either) {
+            EXPECT_EQ(c.step == StepAtRaise::Running, view.stepRunningAtRaise);
+        }
+        // A step announced before the request is finished; none begins after.
+        EXPECT_LE(install.replacements.load() - view.replacementsAtRaise, view.stepRunningAtRaise ? 1 : 0);
+        EXPECT_LT(install.replacements.load(), 3) << "the last entry is never installed";
+        EXPECT_EQ(static_cast<std::size_t>(c.pieces), log.WithPrefix("piece ").size());
+        EXPECT_TRUE(log.WithPrefix("record ").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WorkerCancelTsan, testing::ValuesIn(kCases));
+
+}  // namespace
