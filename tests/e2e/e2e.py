@@ -248,6 +248,12 @@ class Run:
         self.debug_host = SERVER_HOST
 
     # The machine before the updater starts.
+    def place_program_folder(self, relative):
+        """Puts the program folder at root/relative instead of root/app."""
+        os.rmdir(self.app)
+        self.app = os.path.join(self.root, relative)
+        os.makedirs(self.app)
+
     def install(self, name, source):
         shutil.copyfile(source, os.path.join(self.app, name))
 

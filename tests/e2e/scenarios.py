@@ -239,6 +239,8 @@ def _self_update(run, check):
     """The updater replaces itself through update.bat, which starts the new
     updater; that run installs the rest and opens the product."""
     f = run.fixtures
+    # Where programs usually live: the batch must cope with blanks and Hangul.
+    run.place_program_folder("Program Files/퀼라리오 플러스")
     install_1_0(run)
     updater = Component("QUILLARIOUPDATE", NEXT_UPDATER_VERSION, UPDATER,
                         [Entry(UPDATER, f.updater_next, ["COPY"], version=NEXT_UPDATER_VERSION)])
