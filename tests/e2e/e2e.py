@@ -10,7 +10,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 import zipfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -26,6 +25,7 @@ SILENT_HOST = "127.0.0.9"  # nothing ever listens here
 PRODUCT = "QuillarioPlus.exe"
 UPDATER = "QuillarioUpdate.exe"
 SESSION_TIMEOUT_S = 600
+END_WITHIN_MS = 30000  # from the last click to the updater's end
 
 # What the user reads: texts, titles, icons and buttons of the message boxes.
 ADVICE = "\n\n업데이트 오류가 반복해서 발생하면, 퀼라리오 홈페이지에서 설치용 버전을 다운받아서 설치하시기 바랍니다."
@@ -214,8 +214,8 @@ class Script:
 class Session:
     """What one Wine session's driver run reported."""
 
-    def __init__(self, returncode, stdout, stderr, seconds):
-        self.returncode, self.stdout, self.stderr, self.seconds = returncode, stdout, stderr, seconds
+    def __init__(self, returncode, stdout, stderr):
+        self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
         self.measured = {}
         for line in stdout.splitlines():
             name, _, value = line.partition(" ")
@@ -324,9 +324,9 @@ class Run:
     def step(self, *fields):
         self.script.add(*fields)
 
-    def finish(self, end_within_ms=30000):
+    def finish(self):
         """The updater ends; then every stand-in it may have started has run."""
-        self.script.add("end", end_within_ms)
+        self.script.add("end", END_WITHIN_MS)
         # Wine's end of session (a restart) carries out the pending renames in wineboot.
         self.script.add("settle", PRODUCT, "QuillarioSetup.exe.tmp", "cmd.exe", UPDATER, "wineboot.exe")
         return self.session()
@@ -341,11 +341,10 @@ class Run:
         command = [os.path.join(TOP, "scripts", "wine-run"), self.fixtures.driver, windows_path(path)]
         if self.nested:
             command.insert(0, os.path.join(TOP, "scripts", "isolated"))
-        began = time.monotonic()
         done = subprocess.run(command, capture_output=True, env=env, timeout=SESSION_TIMEOUT_S,
                               stdin=subprocess.DEVNULL)
         session = Session(done.returncode, done.stdout.decode("cp949", "replace"),
-                          done.stderr.decode("cp949", "replace"), time.monotonic() - began)
+                          done.stderr.decode("cp949", "replace"))
         self.sessions.append(session)
         return session
 

@@ -11,7 +11,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (  # noqa: E402
-    COMPLETED, DATE, DOWNLOAD_FAILED, DOWNLOAD_INCOMPLETE, INSTALL_REFUSED, M1_NO_EXCEL, M2_EXCEL_32, M4_NO_SERVER,
+    COMPLETED, DATE, DOWNLOAD_FAILED, END_WITHIN_MS, DOWNLOAD_INCOMPLETE, INSTALL_REFUSED, M1_NO_EXCEL, M2_EXCEL_32, M4_NO_SERVER,
     M6_NOTHING, M7_EXCEL_RUNNING, OLD_DATE, PRODUCT, RESTART_DECLINED, RESTART_QUESTION, SILENT_HOST, UPDATER,
     Component, Entry, Fixtures, Release, Run, install_1_0, product_component, product_entry, release_1_1,
     samples_entry, setup_entry, start_server, windows_path)
@@ -78,7 +78,7 @@ def installed_1_1(f):
     return {UPDATER: f.updater, PRODUCT: f.product_1_1, "samples.dat": f.samples_1_1}
 
 
-def no_download_after_start_up_message(box_steps):
+def _ends_at_start(box_steps):
     """A start-up check that ends the dialog: nothing changes, the product is opened."""
     def scenario(run, check):
         install_1_0(run)
@@ -247,7 +247,7 @@ def _self_update(run, check):
     run.serve(Release(DATE, [updater, product_component(product_entry(f))]))
     run.start("plus", run.product_path())
     # The first run hands over to update.bat and ends without a message.
-    run.step("end", 30000)
+    run.step("end", END_WITHIN_MS)
     run.answer_box(COMPLETED)
     check.session(run.finish())
     check.files({UPDATER: f.updater_next, PRODUCT: f.product_1_1})
@@ -275,23 +275,22 @@ def _cancel_slow_download(run, check):
     check.opened(1)
 
 
-# name -> (what it needs beyond the start-up checks, scenario)
 SCENARIOS = {
-    "nothing-to-update": ("", _nothing_to_update),
-    "relaunched-nothing-left": ("", _record_is_current("1", COMPLETED)),
-    "empty-third-argument": ("", _record_is_current("", M6_NOTHING)),
-    "no-reachable-host": ("", no_download_after_start_up_message(_no_reachable_host)),
-    "excel-32-bit": ("", no_download_after_start_up_message(_excel_32_bit)),
-    "no-excel": ("", no_download_after_start_up_message(_no_excel)),
-    "excel-running-addin": ("worker", _excel_running_addin),
-    "full-update": ("worker, steps, signatures", _full_update),
-    "download-failure": ("worker", _failed_download({"route": {"status": 404}}, {}, DOWNLOAD_FAILED)),
-    "size-mismatch": ("worker", _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE)),
-    "file-in-use-restart-declined": ("worker, steps", _file_in_use(restart=False)),
-    "file-in-use-restart": ("worker, steps", _file_in_use(restart=True)),
-    "unsigned-installer": ("worker, steps, signatures", _unsigned_installer),
-    "self-update": ("worker, steps, signatures", _self_update),
-    "cancel-slow-download": ("worker", _cancel_slow_download),
+    "nothing-to-update": _nothing_to_update,
+    "relaunched-nothing-left": _record_is_current("1", COMPLETED),
+    "empty-third-argument": _record_is_current("", M6_NOTHING),
+    "no-reachable-host": _ends_at_start(_no_reachable_host),
+    "excel-32-bit": _ends_at_start(_excel_32_bit),
+    "no-excel": _ends_at_start(_no_excel),
+    "excel-running-addin": _excel_running_addin,
+    "full-update": _full_update,
+    "download-failure": _failed_download({"route": {"status": 404}}, {}, DOWNLOAD_FAILED),
+    "size-mismatch": _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE),
+    "file-in-use-restart-declined": _file_in_use(restart=False),
+    "file-in-use-restart": _file_in_use(restart=True),
+    "unsigned-installer": _unsigned_installer,
+    "self-update": _self_update,
+    "cancel-slow-download": _cancel_slow_download,
 }
 
 
@@ -305,7 +304,7 @@ def main():
     prefix = os.path.join(fixtures.build_dir, "e2e-prefix")
     began = time.monotonic()
     failed = []
-    for name, (needs, scenario) in SCENARIOS.items():
+    for name, scenario in SCENARIOS.items():
         if chosen and name not in chosen:
             continue
         run = Run(fixtures, server, name, prefix)
@@ -317,7 +316,7 @@ def main():
             check.failures.append("%s: %s" % (type(error).__name__, error))
         seconds = time.monotonic() - started
         status = "ok" if not check.failures else "FAILED"
-        print("%-30s %-6s %5.1f s%s" % (name, status, seconds, "  (needs %s)" % needs if needs else ""), flush=True)
+        print("%-30s %-6s %5.1f s" % (name, status, seconds), flush=True)
         for session in run.sessions:
             for key, value in session.measured.items():
                 if key != "exit":
