@@ -38,6 +38,7 @@ class Response:
     content_type:   Content-Type value, or null for none
     body:           body text (each character one byte, \\u0000-\\u00ff)
     body_size:      instead of body: that many bytes of the i % 251 pattern
+    body_path:      instead of body: the bytes of this file, read when scripted
     content_length: "auto" (default), a number (may lie), or null for none
     cut_after:      close after sending this many body bytes
     chunk, delay_ms: send the body in chunks with a pause before each but the first
@@ -49,6 +50,9 @@ class Response:
         self.reason = behaviour.get("reason")
         self.content_type = behaviour.get("content_type", "text/html")
         self.body = behaviour.get("body", "").encode("latin-1")
+        if "body_path" in behaviour:
+            with open(behaviour["body_path"], "rb") as file:
+                self.body = file.read()
         self.body_size = behaviour.get("body_size")
         self.content_length = behaviour.get("content_length", "auto")
         self.cut_after = behaviour.get("cut_after")

@@ -1,5 +1,5 @@
 // Drives the program's dialog from another process: find it, read it, take
-// a picture of the screen. Used by the UI tests and by the demo.
+// a picture of the screen. Used by the UI tests and the end-to-end driver.
 #pragma once
 
 #include <windows.h>
