@@ -8,15 +8,16 @@
 #                        trust_test_root.exe
 #   qu_sign_program(IN OUT [SIGNER identity])
 #                        OUT: a signed copy of IN (a program target or file)
-include_guard(GLOBAL)
 
-find_program(QU_OPENSSL openssl REQUIRED)
-find_program(QU_OSSLSIGNCODE osslsigncode REQUIRED)
-
+# Set in every including folder; the rules below are made once.
 set(QU_TEST_PKI_DIR ${CMAKE_BINARY_DIR}/test-pki)
 set(QU_TEST_ROOT_CER ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/test_root.cer)
 set(QU_MAKE_TEST_PKI ${CMAKE_SOURCE_DIR}/scripts/make-test-pki)
 set(QU_SIGN_PROGRAM ${CMAKE_SOURCE_DIR}/scripts/sign-program)
+include_guard(GLOBAL)
+
+find_program(QU_OPENSSL openssl REQUIRED)
+find_program(QU_OSSLSIGNCODE osslsigncode REQUIRED)
 
 # Rewritten only when the publisher changes, so the PKI follows it.
 set(qu_test_pki_publisher ${CMAKE_BINARY_DIR}/test-pki-publisher.txt)
