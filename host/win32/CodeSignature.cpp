@@ -30,6 +30,7 @@ public:
     }
     ~TrustVerification()
     {
+        if (!m_data.hWVTStateData) return;
         m_data.dwStateAction = WTD_STATEACTION_CLOSE;
         Call();
     }

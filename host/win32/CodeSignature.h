@@ -11,15 +11,21 @@ const char* ConfiguredCodeSigner();
 
 // True when the file's content is a Windows program image: an MZ header whose
 // e_lfanew leads to a "PE\0\0" signature, whatever the file's extension.
+// False too when the file is missing, empty or cannot be read.
 bool IsProgramImageFile(const char* path);
 
 // The file opened for reading with writers shut out (others may read it, and
 // rename or delete it), after its signature passed; invalid when the file is
-// missing, cannot be held, or fails the check. Held, what is run or moved is
-// what was checked.
+// missing, cannot be held, or fails the check. While held its content cannot
+// change, so moving it installs what was checked. Its name is not pinned: a
+// caller that moves it by path can confirm afterwards that the file now at
+// the target is the held one (same volume and file index).
 ScopedFileHandle OpenTrustedProgram(const char* path, const char* publisher);
 
-// Holds the file through OpenTrustedProgram while it starts (empty command
-// line), then waits for its end without a time limit. False when it is not
-// trusted or cannot be started; its exit code does not matter.
+// Checks the file as OpenTrustedProgram does and holds it while it starts
+// (empty command line), then releases it and waits for the program's end
+// without a time limit. Since the program is started by path, this hold lets
+// nobody rename or delete the file either, so no other file can take its
+// place between the check and the start. False when it is not trusted or
+// cannot be started; its exit code does not matter.
 bool RunTrustedProgramAndWait(const char* path, const char* publisher);
