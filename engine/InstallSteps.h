@@ -29,6 +29,7 @@ enum class StepOutcome {
 
 // Performs the step that action names for entry. state supplies the
 // self-update values and receives paths in m_listFilesToDelete; a hand-over
-// sets its m_bRestartNeeded to FALSE.
+// sets its m_bRestartNeeded to FALSE. A failed UNCOMPRESS fails the step, so
+// no later step can install the archive itself.
 StepOutcome PerformInstallStep(const CString& action, UpdateEntry& entry, EntryInstallState& entryState,
                                InstallRun& run, UpdateRunState& state, InstallSystem& system);
