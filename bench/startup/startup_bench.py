@@ -21,7 +21,8 @@ ANSWER = ('<?xml version="1.0"?><QUILL><HEAD><RESULT>SUCCESS</RESULT><CODE>0</CO
 
 
 def wine(wine_run, *args):
-    return subprocess.run([wine_run, *args], check=True, capture_output=True, text=True).stdout
+    return subprocess.run([wine_run, *args], check=True, capture_output=True, text=True,
+                          errors="replace").stdout
 
 
 def main():
