@@ -1,6 +1,7 @@
 // net_download_bench HOST OBJECT DEST: downloads OBJECT from HOST with
 // DownloadFile, its messages going to a window on another thread as they go
 // to the dialog, and prints one line of figures for run-download-bench.
+#include "bench/common/ProcessCpu.h"
 #include "net/DownloadMessages.h"
 #include "framework/win32/WinApp.h"
 #include "net/win32/FileDownload.h"
@@ -40,16 +41,6 @@ void RunReceiver(std::promise<HWND>& created)
     created.set_value(window);
     MSG msg;
     while (window && ::GetMessageA(&msg, nullptr, 0, 0) > 0) ::DispatchMessageA(&msg);
-}
-
-double ProcessCpuSeconds()
-{
-    FILETIME creation, exit, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
 }
 
 }  // namespace

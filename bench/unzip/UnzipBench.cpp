@@ -8,21 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/common/ProcessCpu.h"
 #include "engine/win32/SystemInstall.h"
-
-namespace {
-
-double ProcessCpuSeconds()
-{
-    FILETIME creation, exit, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/common/ProcessCpu.h"
 #include "engine/UpdateJob.h"
 #include "engine/UpdateMessages.h"
 #include "engine/win32/UpdateWorker.h"
@@ -22,16 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ProcessCpuSeconds()
-{
-    FILETIME creation, exit, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
 
 // One out-of-date component (VERSION without EXENAME) with the one entry.
 std::string BenchAnswer(const char* object, const char* size)
