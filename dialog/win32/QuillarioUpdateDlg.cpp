@@ -117,8 +117,10 @@ LRESULT CQuillarioUpdateDlg::OnDownloadSize(WPARAM, LPARAM size)
 
 LRESULT CQuillarioUpdateDlg::OnDownloadProgress(WPARAM, LPARAM received)
 {
-    m_progress.SetPos(DownloadPosition(m_nStepBase, m_progress.GetPos(), static_cast<ULONG_PTR>(received),
-                                       m_dwDownloadSize));
+    const int position = m_progress.GetPos();
+    const int next = DownloadPosition(m_nStepBase, position, static_cast<ULONG_PTR>(received), m_dwDownloadSize);
+    // Most pieces of a large file leave the bar where it is: no repaint then.
+    if (next != position) m_progress.SetPos(next);
     PumpMessages();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tests/engine/wire/DialogStandIn.h"
 
+#include "dialog/ProgressSteps.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -117,19 +119,14 @@ void DialogStandIn::MoveBar(UINT message, LPARAM lParam)
         break;
     case UM_DOWNLOAD_PROGRESS: {
         const int position = static_cast<int>(::SendMessageA(m_progress, PBM_GETPOS, 0, 0));
-        const std::uint64_t received = static_cast<std::uint32_t>(lParam);
-        const int next = m_downloadSize == 0
-                             ? position + 1
-                             : m_stepsDone * 100 +
-                                   static_cast<int>(std::min<std::uint64_t>(received, m_downloadSize) * 100 /
-                                                    m_downloadSize);
-        ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(next), 0);
+        const int next = DownloadPosition(m_stepBase, position, static_cast<ULONG_PTR>(lParam), m_downloadSize);
+        if (next != position) ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(next), 0);
         if (m_options.pumpAfterProgress) ::PumpMessages();
         break;
     }
     case UM_STEP_DONE:
-        ++m_stepsDone;
-        ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(m_stepsDone * 100), 0);
+        m_stepBase = NextStepBase(m_stepBase);
+        ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(m_stepBase), 0);
         m_downloadSize = 0;
         break;
     default:

@@ -68,7 +68,7 @@ private:
 
     // Touched only on the window's thread.
     std::uint32_t m_downloadSize = 0;
-    int m_stepsDone = 0;
+    int m_stepBase = 0;  // start of the hundred the current download fills
 
     HWND m_window = nullptr;
     HWND m_status = nullptr;
