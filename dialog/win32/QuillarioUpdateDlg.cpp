@@ -98,7 +98,7 @@ void CQuillarioUpdateDlg::StartWorker()
 
 LRESULT CQuillarioUpdateDlg::OnTimer(WPARAM id, LPARAM)
 {
-    if (id == kStopWaitTimerId) {
+    if (id == kStopWaitTimerId && IsWorkerRunning() && m_job->cancel.IsRaised()) {
         OnStopGraceTimer();
         return 0;
     }

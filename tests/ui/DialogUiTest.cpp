@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DialogDriver.h"
 #include "TestPaths.h"
@@ -35,6 +36,13 @@ void SetString(HKEY root, const char* key, const char* name, const std::string& 
     ScopedRegistryKey scoped(opened);
     ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                               static_cast<DWORD>(value.size() + 1)));
+}
+
+std::vector<RecordedRequest> SplitRequests(const std::vector<std::string>& raw)
+{
+    std::vector<RecordedRequest> split;
+    for (const std::string& request : raw) split.push_back(SplitRequest(request));
+    return split;
 }
 
 // Polls until the status line shows text, the process ends, or the wait runs out.
@@ -128,7 +136,11 @@ TEST_F(DialogUi, ShowsKoreanDialogDuringADownloadAndClosesOnCancel)
     EXPECT_EQ(110, ::SendMessageA(progress, PBM_GETRANGE, FALSE, 0));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL)));
 
+    // Another timer message or the default-button command starts no second worker.
+    ::PostMessageA(dialog, WM_TIMER, 777, 0);
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     WaitUntilPainted(dialog);
+
     ::CreateDirectoryA((ProgramFolder() + "\\..\\screenshots").c_str(), nullptr);
     EXPECT_TRUE(SaveScreenshot(ProgramFolder() + "\\..\\screenshots\\dialog.png"));
 
@@ -137,4 +149,12 @@ TEST_F(DialogUi, ShowsKoreanDialogDuringADownloadAndClosesOnCancel)
     DWORD exitCode = 1;
     ::GetExitCodeProcess(m_process.Get(), &exitCode);
     EXPECT_EQ(0u, exitCode);
+
+    // Counted once the program has ended: the stalled download kept the
+    // dialog waiting for its worker long enough for any second one to ask.
+    int downloads = 0;
+    for (const RecordedRequest& request : SplitRequests(m_server.Requests(kHost))) {
+        if (request.requestLine.rfind("GET /stalled.bin ", 0) == 0) ++downloads;
+    }
+    EXPECT_EQ(1, downloads);
 }
