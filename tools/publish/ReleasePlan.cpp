@@ -1,0 +1,236 @@
+#include "tools/publish/ReleasePlan.h"
+
+#include "engine/ArchiveItem.h"
+#include "engine/Manifest.h"
+#include "engine/PathSafety.h"
+#include "host/FileVersionText.h"
+#include "host/ProgramImage.h"
+#include "tools/publish/PeVersion.h"
+#include "tools/publish/SignatureCheck.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const char* const kActionWords[] = {"UNCOMPRESS", "COPY", "SRCRUN", "DESTRUN", "SRCDELETE", "DESTDELETE"};
+const char kUpdaterProgram[] = "QuillarioUpdate.exe";
+
+// The answer's texts are read trimmed and without entity decoding, so a text
+// must stand in the document as it is.
+bool IsPlainText(const std::string& text)
+{
+    if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == '<' || c == '>' || c == '&') return false;
+    }
+    return true;
+}
+
+bool IsElementName(const std::string& name)
+{
+    if (name.empty() || !(isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    for (const unsigned char c : name) {
+        if (!isalnum(c) && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+std::string BaseName(const std::string& name)
+{
+    const auto cut = name.find_last_of("\\/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// A name safe in a URL path without escaping.
+std::string UrlSafe(const std::string& name)
+{
+    std::string safe;
+    for (const unsigned char c : name) safe += isalnum(c) || c == '.' || c == '-' || c == '_' ? char(c) : '_';
+    return safe;
+}
+
+std::string VersionText(const std::vector<unsigned char>& bytes)
+{
+    if (!IsProgramImage(bytes.data(), bytes.size())) return {};
+    const auto version = ReadPeFileVersion(bytes.data(), bytes.size());
+    return version ? std::string(FormatFileVersion(version->versionMS, version->versionLS)) : std::string();
+}
+
+class Planner {
+public:
+    Planner(const Release& release, ReleasePlan& plan) : release_(release), plan_(plan) {}
+
+    bool Component(const ReleaseComponent& component, std::string& error)
+    {
+        const std::string what = "component " + component.platform + " " + component.name;
+        if (!IsElementName(component.name)) return Fail(what, "is no plain element name", error);
+        if (!IsSafeNameInFolder(component.exename.c_str()) || !IsPlainText(component.exename))
+            return Fail(what, "EXENAME \"" + component.exename + "\" would be refused by the updater", error);
+        if (component.name.find(kSelfComponentMark) != std::string::npos && component.exename != kUpdaterProgram)
+            return Fail(what, std::string("names the updater but its EXENAME is not ") + kUpdaterProgram, error);
+
+        PlannedComponent planned{&component, {}, {}};
+        std::string program = component.program;
+        for (std::size_t i = 0; i < component.entries.size(); ++i) {
+            PlannedEntry entry;
+            if (!Entry(component, component.entries[i], i, entry, error)) return false;
+            if (program.empty() && entry.source->filename == component.exename) program = entry.source->file;
+            planned.entries.push_back(std::move(entry));
+        }
+        if (program.empty()) return Fail(what, "has no entry installed as its EXENAME and no program key", error);
+        std::vector<unsigned char> bytes;
+        if (!ReadWholeFile(program, bytes)) return Fail(what, "program " + program + " is missing", error);
+        planned.version = VersionText(bytes);
+        if (planned.version.empty()) return Fail(what, "program " + program + " has no version resource", error);
+        plan_.components.push_back(std::move(planned));
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& what, const std::string& why, std::string& error)
+    {
+        error = what + ": " + why;
+        return false;
+    }
+
+    bool Entry(const ReleaseComponent& component, const ReleaseEntry& source, std::size_t index,
+               PlannedEntry& entry, std::string& error)
+    {
+        const std::string what = "entry " + source.filename + " (component " + component.platform + " " +
+                                 component.name + ")";
+        if (!IsSafeNameInFolder(source.filename.c_str()) || !IsPlainText(source.filename))
+            return Fail(what, "FILENAME would be refused by the updater", error);
+        for (std::size_t i = 0; i < source.actions.size(); ++i) {
+            const auto& word = source.actions[i];
+            if (std::find(std::begin(kActionWords), std::end(kActionWords), word) == std::end(kActionWords))
+                return Fail(what, "unknown ACTION " + word, error);
+            if ((word == "UNCOMPRESS") != (i == 0 && source.zip))
+                return Fail(what, "UNCOMPRESS must be the first ACTION of a zipped entry and only of one", error);
+        }
+        if (source.zip && source.actions.empty())
+            return Fail(what, "a zipped entry needs UNCOMPRESS as its first ACTION", error);
+
+        entry.source = &source;
+        entry.path = source.file;
+        std::vector<unsigned char> bytes;
+        if (source.file.empty() || !ReadWholeFile(entry.path, bytes)) return Fail(what, "file " + source.file + " is missing", error);
+        if (IsProgramImage(bytes.data(), bytes.size())) {
+            std::string why;
+            if (!IsSignedBy(entry.path, release_.ca, release_.publisher, why)) return Fail(what, why, error);
+        }
+        entry.version = VersionText(bytes);
+        entry.sha256 = Sha256Hex(bytes);
+        const std::string base = BaseName(source.filename);
+        entry.served = component.platform + "/" + component.name + "/" + std::to_string(index + 1) + "-" + UrlSafe(base);
+        if (source.zip) {
+            // Unpacked under its stored name into the update folder.
+            if (!IsUnpackableItem(base.c_str(), 0)) return Fail(what, "ZIP item " + base + " would not be unpacked", error);
+            entry.item = base;
+            entry.served += ".zip";
+        }
+        return true;
+    }
+
+    const Release& release_;
+    ReleasePlan& plan_;
+};
+
+// The live release's "platform component filename" -> (version, sha256).
+std::map<std::string, std::pair<std::string, std::string>> ReadIndex(const std::string& text)
+{
+    std::map<std::string, std::pair<std::string, std::string>> index;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string platform, component, filename, version, sha;
+        std::getline(fields, platform, '\t');
+        std::getline(fields, component, '\t');
+        std::getline(fields, filename, '\t');
+        std::getline(fields, version, '\t');
+        std::getline(fields, sha, '\t');
+        index[platform + " " + component + " " + filename] = {version, sha};
+    }
+    return index;
+}
+
+}  // namespace
+
+std::string ReleaseSlug(const std::string& date)
+{
+    std::string slug;
+    for (const unsigned char c : date) slug += isalnum(c) ? char(c) : '-';
+    return slug;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string Sha256Hex(const std::vector<unsigned char>& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 15];
+    }
+    return text;
+}
+
+bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,
+                 ReleasePlan& plan, std::string& error)
+{
+    if (!IsPlainText(date)) {
+        error = "date \"" + date + "\" cannot stand in the answer as it is";
+        return false;
+    }
+    if (!release.message.empty() && !IsPlainText(release.message)) {
+        error = "message cannot stand in the answer as it is";
+        return false;
+    }
+    plan.date = date;
+    plan.slug = ReleaseSlug(date);
+    Planner planner(release, plan);
+    for (const auto& component : release.components) {
+        if (!planner.Component(component, error)) return false;
+    }
+    const auto live = ReadIndex(liveIndex);
+    for (const auto& component : plan.components) {
+        for (const auto& entry : component.entries) {
+            const auto was = live.find(component.source->platform + " " + component.source->name + " " +
+                                       entry.source->filename);
+            if (was != live.end() && !entry.version.empty() && was->second.first == entry.version &&
+                was->second.second != entry.sha256) {
+                plan.warnings.push_back("entry " + entry.source->filename + " changed but its version " +
+                                        entry.version + " did not: installed copies will not be updated");
+            }
+        }
+    }
+    return true;
+}
+
+std::string ReleaseIndex(const ReleasePlan& plan)
+{
+    std::string text;
+    for (const auto& component : plan.components) {
+        for (const auto& entry : component.entries) {
+            text += component.source->platform + "\t" + component.source->name + "\t" + entry.source->filename +
+                    "\t" + entry.version + "\t" + entry.sha256 + "\n";
+        }
+    }
+    return text;
+}

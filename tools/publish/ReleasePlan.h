@@ -1,0 +1,48 @@
+// Everything the updater would refuse or mishandle is found here, before a
+// single file of the site is written.
+#pragma once
+
+#include "tools/publish/ReleaseFile.h"
+
+#include <string>
+#include <vector>
+
+struct PlannedEntry {
+    const ReleaseEntry* source;
+    std::string path;     // the file to publish
+    std::string served;   // path below the release's files folder, also the URL's tail
+    std::string item;     // the ZIP's one item name; empty when served as it is
+    std::string version;  // programs with a version resource only
+    std::string sha256;   // of the release folder's file, for the next release's comparison
+};
+
+struct PlannedComponent {
+    const ReleaseComponent* source;
+    std::string version;
+    std::vector<PlannedEntry> entries;
+};
+
+struct ReleasePlan {
+    std::string date;
+    std::string slug;
+    std::vector<PlannedComponent> components;
+    std::vector<std::string> warnings;
+};
+
+// The release's slug for its date: letters and digits kept, anything else '-'.
+std::string ReleaseSlug(const std::string& date);
+
+// Checks the release and plans its files; false with a message naming the
+// entry at the first thing to refuse. liveIndex: the live release's index
+// text (empty when none), for the warnings about changed files whose
+// version stayed.
+bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,
+                 ReleasePlan& plan, std::string& error);
+
+// The index a release keeps for the next one: one line per entry.
+std::string ReleaseIndex(const ReleasePlan& plan);
+
+// The SHA-256 of bytes as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(const std::vector<unsigned char>& bytes);
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);

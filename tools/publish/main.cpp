@@ -1,0 +1,45 @@
+// quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS]
+// Checks a release as the updater would, then publishes it as a static site.
+#include "tools/publish/ReleaseFile.h"
+#include "tools/publish/ReleasePlan.h"
+#include "tools/publish/SiteWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string releaseFile, date, out, listen = "0.0.0.0";
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--date") && hasValue) date = argv[++i];
+        else if (!std::strcmp(argv[i], "--out") && hasValue) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--listen") && hasValue) listen = argv[++i];
+        else if (argv[i][0] != '-' && releaseFile.empty()) releaseFile = argv[i];
+        else releaseFile.clear(), i = argc;
+    }
+    if (releaseFile.empty() || date.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS]\n");
+        return 2;
+    }
+    Release release;
+    ReleasePlan plan;
+    std::string error;
+    if (!ReadReleaseFile(releaseFile, release, error) ||
+        !PlanRelease(release, date, ReadLiveIndex(out), plan, error)) {
+        std::fprintf(stderr, "quillario-publish: refused: %s\n", error.c_str());
+        return 1;
+    }
+    if (ReleaseExists(out, plan.slug)) {
+        std::fprintf(stderr, "quillario-publish: refused: release %s is already published\n", plan.slug.c_str());
+        return 1;
+    }
+    for (const auto& warning : plan.warnings) std::fprintf(stderr, "quillario-publish: warning: %s\n", warning.c_str());
+    if (!WriteSite(plan, {out, listen, release.message}, error)) {
+        std::fprintf(stderr, "quillario-publish: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("published %s: %s/live\n", plan.slug.c_str(), out.c_str());
+    return 0;
+}
