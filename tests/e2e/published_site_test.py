@@ -1,0 +1,120 @@
+"""A release published by quillario-publish and served by nginx with the
+configuration it generates: QuillarioCheck.exe finds the pending update, and
+QuillarioUpdate.exe under Wine carries it out to the completion message.
+
+Usage: published_site_test.py BUILD_DIR QUILLARIO_PUBLISH QUILLARIOCHECK_EXE PUBLISHER
+(inside scripts/isolated: nginx listens on 127.0.0.1:80 of the namespace)"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import COMPLETED, PRODUCT, Fixtures, Run, install_1_0, windows_path  # noqa: E402
+import update_server  # noqa: E402  (on the path through e2e)
+from scenarios import Checks  # noqa: E402
+
+HOST = "127.0.0.1"
+DATE = "2026-12-17 09:00"
+MESSAGE = "Quillario Plus 1.1"
+START_WITHIN_S = 20
+
+RELEASE = """\
+publisher = {publisher}
+ca = {ca}
+message = {message}
+
+[component X64 QUILLARIOPLUS]
+exename = {product}
+
+[entry]
+file = {product_file}
+filename = {product}
+action = COPY
+
+[entry]
+file = {samples_file}
+filename = samples.dat
+action = UNCOMPRESS COPY
+zip = yes
+"""
+
+
+def publish(tool, fixtures, publisher, folder):
+    release = os.path.join(folder, "release.ini")
+    with open(release, "w") as f:
+        f.write(RELEASE.format(publisher=publisher, ca=os.path.join(fixtures.build_dir, "test-pki", "root.pem"),
+                               message=MESSAGE, product=PRODUCT, product_file=fixtures.product_1_1,
+                               samples_file=fixtures.samples_1_1))
+    site = os.path.join(folder, "site")
+    subprocess.run([tool, release, "--date", DATE, "--out", site, "--listen", HOST], check=True, timeout=120)
+    return site
+
+
+def start_nginx(site):
+    """nginx in the foreground with the generated configuration, once it accepts."""
+    nginx = subprocess.Popen(["nginx", "-c", os.path.join(site, "nginx.conf"), "-p", site, "-g", "daemon off;"])
+    deadline = time.monotonic() + START_WITHIN_S
+    while time.monotonic() < deadline:
+        if nginx.poll() is not None:
+            raise RuntimeError("nginx ended with %d" % nginx.returncode)
+        try:
+            socket.create_connection((HOST, 80), timeout=1).close()
+            return nginx
+        except OSError:
+            time.sleep(0.05)
+    nginx.terminate()
+    raise RuntimeError("nginx did not accept within %d s" % START_WITHIN_S)
+
+
+def main():
+    build_dir, tool, check_program, publisher = sys.argv[1:5]
+    if not os.path.isfile(tool):
+        sys.exit("published_site_test: %s is missing: build the native build's quillario-publish" % tool)
+    update_server.require_isolation()
+    fixtures = Fixtures(build_dir)
+    run = Run(fixtures, None, "published-site", os.path.join(fixtures.build_dir, "e2e-prefix"))
+    run.debug_host = HOST
+    install_1_0(run)
+    site = publish(tool, fixtures, publisher, os.path.join(run.root, "publish"))
+    nginx = start_nginx(site)
+    failures = []
+    try:
+        env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
+        began = time.monotonic()
+        done = subprocess.run([os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "wine-run"),
+                               check_program, "--appdir", windows_path(run.app), "--platform", "X64", HOST],
+                              capture_output=True, env=env, timeout=300)
+        expected = ("host %s\ncheck result=1 answered=1\nmsg %s\npending result=1 steps=2 self=0\n" % (
+            HOST, MESSAGE)).encode()
+        out = done.stdout.replace(b"\r\n", b"\n")
+        if (done.returncode, out) != (0, expected):
+            failures.append("QuillarioCheck: expected %r, found %d %r" % (expected, done.returncode, out))
+        print("QuillarioCheck %.1f s" % (time.monotonic() - began), flush=True)
+
+        began = time.monotonic()
+        check = Checks(run)
+        run.start()
+        run.answer_box(COMPLETED)
+        check.session(run.finish())
+        check.files({PRODUCT: fixtures.product_1_1, "samples.dat": fixtures.samples_1_1})
+        check.record(DATE)
+        check.update_folder_empty()
+        failures += check.failures
+        print("update under Wine %.1f s" % (time.monotonic() - began), flush=True)
+    finally:
+        nginx.terminate()
+        nginx.wait(timeout=30)
+    for failure in failures:
+        print("    " + failure, flush=True)
+    if not failures:
+        shutil.rmtree(run.root, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
