@@ -45,6 +45,7 @@ zip = yes
 
 
 def publish(tool, fixtures, publisher, folder):
+    os.makedirs(folder)
     release = os.path.join(folder, "release.ini")
     with open(release, "w") as f:
         f.write(RELEASE.format(publisher=publisher, ca=os.path.join(fixtures.build_dir, "test-pki", "root.pem"),
