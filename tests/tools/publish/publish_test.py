@@ -158,6 +158,8 @@ class PublishTest(unittest.TestCase):
             ("program signed by another name", release_text(updater="other.exe"), "entry QuillarioUpdate.exe"),
             ("program signed under an untrusted root", release_text(updater="untrusted.exe"),
              "entry QuillarioUpdate.exe"),
+            ("program signed with another key under the signer's certificate",
+             release_text(updater="imposter.exe"), "entry QuillarioUpdate.exe"),
             ("unknown ACTION", good.replace("action = copy", "action = COPY RUN"), "entry docs\\notes.txt"),
             ("zipped entry without UNCOMPRESS", good.replace("action = UNCOMPRESS COPY", "action = COPY"),
              "entry QuillarioUpdate.exe"),
