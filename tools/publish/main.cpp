@@ -8,6 +8,16 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS]\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     std::string releaseFile, date, out, listen = "0.0.0.0";
@@ -17,12 +27,9 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--out") && hasValue) out = argv[++i];
         else if (!std::strcmp(argv[i], "--listen") && hasValue) listen = argv[++i];
         else if (argv[i][0] != '-' && releaseFile.empty()) releaseFile = argv[i];
-        else releaseFile.clear(), i = argc;
+        else return Usage();
     }
-    if (releaseFile.empty() || date.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS]\n");
-        return 2;
-    }
+    if (releaseFile.empty() || date.empty() || out.empty()) return Usage();
     Release release;
     ReleasePlan plan;
     std::string error;
