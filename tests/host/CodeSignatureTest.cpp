@@ -169,33 +169,23 @@ TEST_F(CodeSignature, FileOpenForWritingCannotBeHeld)
     EXPECT_FALSE(Ran());
 }
 
-std::string UniqueName(const char* what)
-{
-    return std::string("QuSignatureTest_") + what + "_" + std::to_string(::GetCurrentProcessId());
-}
-
 // The file is held only while the program starts, and the call returns only
 // once the program has ended.
 TEST_F(CodeSignature, RunReleasesTheFileOnceStartedAndWaitsForTheEnd)
 {
     Place(SignedRecorder("signer"));
-    const std::string startedName = UniqueName("started");
-    const std::string releaseName = UniqueName("release");
-    ScopedKernelHandle started(::CreateEventA(nullptr, TRUE, FALSE, startedName.c_str()));
-    ScopedKernelHandle release(::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
-    ASSERT_TRUE(started && release);
-    ScopedEnvironmentVariable startedVariable("QU_RECORDER_STARTED", startedName);
-    ScopedEnvironmentVariable releaseVariable("QU_RECORDER_RELEASE", releaseName);
+    RecorderHandshake handshake;
+    ASSERT_TRUE(handshake.IsReady());
 
     auto run = std::async(std::launch::async,
                           [&] { return RunTrustedProgramAndWait(m_program.c_str(), ConfiguredCodeSigner()); });
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(started.Get(), 30000));
+    ASSERT_TRUE(handshake.WaitUntilStarted());
     EXPECT_EQ(std::future_status::timeout, run.wait_for(std::chrono::seconds(0)));
     EXPECT_TRUE(WaitUntil([&] {
         return OpenTrustedProgram(m_program.c_str(), ConfiguredCodeSigner()).IsValid();
     })) << "the file should be free again while the program runs";
 
-    ::SetEvent(release.Get());
+    handshake.Release();
     ASSERT_EQ(std::future_status::ready, run.wait_for(std::chrono::seconds(30)));
     EXPECT_TRUE(run.get());
     EXPECT_TRUE(Ran());

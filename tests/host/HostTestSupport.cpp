@@ -124,3 +124,27 @@ bool ChildProcess::WaitForExit(DWORD milliseconds, DWORD* exitCode)
     if (exitCode) ::GetExitCodeProcess(m_process.Get(), exitCode);
     return true;
 }
+
+namespace {
+
+std::string HandshakeEventName(const char* what)
+{
+    return std::string("QuRecorder_") + what + "_" + std::to_string(::GetCurrentProcessId());
+}
+
+}  // namespace
+
+RecorderHandshake::RecorderHandshake()
+    : m_startedName(HandshakeEventName("started")),
+      m_releaseName(HandshakeEventName("release")),
+      m_started(::CreateEventA(nullptr, TRUE, FALSE, m_startedName.c_str())),
+      m_release(::CreateEventA(nullptr, TRUE, FALSE, m_releaseName.c_str())),
+      m_startedVariable("QU_RECORDER_STARTED", m_startedName),
+      m_releaseVariable("QU_RECORDER_RELEASE", m_releaseName)
+{
+}
+
+bool RecorderHandshake::WaitUntilStarted(DWORD milliseconds) const
+{
+    return ::WaitForSingleObject(m_started.Get(), milliseconds) == WAIT_OBJECT_0;
+}

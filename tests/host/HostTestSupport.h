@@ -46,6 +46,26 @@ private:
     std::string m_name;
 };
 
+// The command-line recorder's handshake: two named events, handed to it
+// through QU_RECORDER_STARTED and QU_RECORDER_RELEASE, so a test can see it
+// running and let it end.
+class RecorderHandshake {
+public:
+    RecorderHandshake();
+    bool IsReady() const { return m_started && m_release; }
+    // True once the recorder has signalled its start within the wait.
+    bool WaitUntilStarted(DWORD milliseconds = 30000) const;
+    void Release() const { ::SetEvent(m_release.Get()); }
+
+private:
+    std::string m_startedName;
+    std::string m_releaseName;
+    ScopedKernelHandle m_started;
+    ScopedKernelHandle m_release;
+    ScopedEnvironmentVariable m_startedVariable;
+    ScopedEnvironmentVariable m_releaseVariable;
+};
+
 // A started child process, ended and waited for when it goes out of scope.
 class ChildProcess {
 public:

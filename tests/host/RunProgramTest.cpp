@@ -46,29 +46,19 @@ TEST_F(RunProgram, NonZeroExitCodeStillCountsAsRun)
     ExpectNoArguments();
 }
 
-std::string UniqueName(const char* what)
-{
-    return std::string("QuHostTest_") + what + "_" + std::to_string(::GetCurrentProcessId());
-}
-
 TEST_F(RunProgram, ReturnsOnlyAfterTheProgramHasEnded)
 {
-    const std::string startedName = UniqueName("started");
-    const std::string releaseName = UniqueName("release");
-    ScopedKernelHandle started(::CreateEventA(nullptr, TRUE, FALSE, startedName.c_str()));
-    ScopedKernelHandle release(::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
-    ASSERT_TRUE(started && release);
-    ScopedEnvironmentVariable startedVariable("QU_RECORDER_STARTED", startedName);
-    ScopedEnvironmentVariable releaseVariable("QU_RECORDER_RELEASE", releaseName);
+    RecorderHandshake handshake;
+    ASSERT_TRUE(handshake.IsReady());
 
     auto run = std::async(std::launch::async, [&] { return RunProgramAndWait(m_program.c_str()); });
 
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(started.Get(), 30000));
+    ASSERT_TRUE(handshake.WaitUntilStarted());
     // The program now waits for the release, so the call cannot have returned.
     EXPECT_EQ(std::future_status::timeout, run.wait_for(std::chrono::seconds(0)));
     EXPECT_TRUE(Record().empty());
 
-    ::SetEvent(release.Get());
+    handshake.Release();
     ASSERT_EQ(std::future_status::ready, run.wait_for(std::chrono::seconds(30)));
     EXPECT_TRUE(run.get());
     ExpectNoArguments();
