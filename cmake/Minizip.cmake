@@ -1,7 +1,7 @@
 # zlib and minizip, for unpacking downloaded ZIP archives. Natively Debian's
 # libminizip; for mingw, minizip compiled here from Debian's zlib source
 # package with the mingw zlib. Both give the target `minizip` and the header
-# <minizip/unzip.h>.
+# <minizip/unzip.h> (and <minizip/zip.h>).
 # Windows programs link zlib statically: no zlib1.dll ships with Windows.
 if(WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
@@ -15,7 +15,8 @@ if(WIN32)
     message(FATAL_ERROR "could not fetch Debian's zlib source package")
   endif()
   set(minizip_dir ${QU_ZLIB_DIR}/source/contrib/minizip)
-  add_library(minizip STATIC ${minizip_dir}/ioapi.c ${minizip_dir}/unzip.c)
+  # zip.c for the publishing tool, which writes archives.
+  add_library(minizip STATIC ${minizip_dir}/ioapi.c ${minizip_dir}/unzip.c ${minizip_dir}/zip.c)
   target_include_directories(minizip SYSTEM PUBLIC ${QU_ZLIB_DIR}/source/contrib)
   # Third-party code: its warnings are not ours to fix.
   target_compile_options(minizip PRIVATE -w)

@@ -25,3 +25,14 @@ bool ParseSha256Text(const char* text, Sha256Digest& digest)
     }
     return true;
 }
+
+std::string Sha256DigestText(const Sha256Digest& digest)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}

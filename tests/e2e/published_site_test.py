@@ -5,21 +5,24 @@ QuillarioUpdate.exe under Wine carries it out to the completion message.
 Usage: published_site_test.py BUILD_DIR QUILLARIO_PUBLISH QUILLARIOCHECK_EXE PUBLISHER
 (inside scripts/isolated: nginx listens on 127.0.0.1:80 of the namespace)"""
 
+import http.client
 import os
 import shutil
 import socket
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import COMPLETED, PRODUCT, Fixtures, Run, install_1_0, windows_path  # noqa: E402
+from e2e import COMPLETED, END_WITHIN_MS, PRODUCT, UPDATER, Fixtures, Run, install_1_0, windows_path  # noqa: E402
 import update_server  # noqa: E402  (on the path through e2e)
 from scenarios import Checks  # noqa: E402
 
 HOST = "127.0.0.1"
 DATE = "2026-12-17 09:00"
+NEXT_DATE = "2026-12-18 09:00"
 MESSAGE = "Quillario Plus 1.1"
 START_WITHIN_S = 20
 
@@ -43,17 +46,59 @@ action = UNCOMPRESS COPY
 zip = yes
 """
 
+UPDATER_COMPONENT = """
+[component X64 QUILLARIOUPDATE]
+exename = {updater}
 
-def publish(tool, fixtures, publisher, folder):
-    os.makedirs(folder)
-    release = os.path.join(folder, "release.ini")
+[entry]
+file = {updater_file}
+filename = {updater}
+action = COPY
+"""
+
+
+def publish(tool, fixtures, publisher, folder, date, new_updater=False):
+    os.makedirs(folder, exist_ok=True)
+    release = os.path.join(folder, "release-%s.ini" % date.split()[0])
+    text = RELEASE + (UPDATER_COMPONENT if new_updater else "")
     with open(release, "w") as f:
-        f.write(RELEASE.format(publisher=publisher, ca=os.path.join(fixtures.build_dir, "test-pki", "root.pem"),
-                               message=MESSAGE, product=PRODUCT, product_file=fixtures.product_1_1,
-                               samples_file=fixtures.samples_1_1))
+        f.write(text.format(publisher=publisher, ca=os.path.join(fixtures.build_dir, "test-pki", "root.pem"),
+                            message=MESSAGE, product=PRODUCT, product_file=fixtures.product_1_1,
+                            samples_file=fixtures.samples_1_1, updater=UPDATER,
+                            updater_file=fixtures.updater_next))
     site = os.path.join(folder, "site")
-    subprocess.run([tool, release, "--date", DATE, "--out", site, "--listen", HOST], check=True, timeout=120)
+    subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST], check=True, timeout=120)
     return site
+
+
+def fetch(method, path):
+    """Status and body of one request to the site."""
+    connection = http.client.HTTPConnection(HOST, 80, timeout=30)
+    try:
+        connection.request(method, path, body=b"" if method == "POST" else None)
+        response = connection.getresponse()
+        return response.status, response.read()
+    finally:
+        connection.close()
+
+
+def next_release_goes_live(tool, fixtures, publisher, folder, failures):
+    """Publishes the next release while nginx serves the first: the live
+    answer is the new one, and every file the first answer names is still
+    served whole."""
+    previous = os.path.join(folder, "site", "releases", "2026-12-17-09-00", "checkupdate.xml")
+    with open(previous, "rb") as f:
+        files = list(ElementTree.fromstring(f.read()).iter("FILE"))
+    publish(tool, fixtures, publisher, folder, NEXT_DATE, new_updater=True)
+    status, body = fetch("POST", "/kiv/checkupdate.php")
+    date = ElementTree.fromstring(body).findtext("HEAD/DATE") if status == 200 else None
+    if (status, date) != (200, NEXT_DATE):
+        failures.append("live answer after the switch: expected 200 %s, found %d %s" % (NEXT_DATE, status, date))
+    for entry in files:
+        status, body = fetch("GET", entry.findtext("URL"))
+        if (status, str(len(body))) != (200, entry.findtext("SIZE")):
+            failures.append("previous release's %s: expected 200 with %s bytes, found %d with %d" % (
+                entry.findtext("URL"), entry.findtext("SIZE"), status, len(body)))
 
 
 def start_nginx(site):
@@ -81,7 +126,8 @@ def main():
     run = Run(fixtures, None, "published-site", os.path.join(fixtures.build_dir, "e2e-prefix"))
     run.debug_host = HOST
     install_1_0(run)
-    site = publish(tool, fixtures, publisher, os.path.join(run.root, "publish"))
+    folder = os.path.join(run.root, "publish")
+    site = publish(tool, fixtures, publisher, folder, DATE)
     nginx = start_nginx(site)
     failures = []
     try:
@@ -107,6 +153,22 @@ def main():
         check.update_folder_empty()
         failures += check.failures
         print("update under Wine %.1f s" % (time.monotonic() - began), flush=True)
+
+        next_release_goes_live(tool, fixtures, publisher, folder, failures)
+        began = time.monotonic()
+        check = Checks(run)
+        run.start("plus", run.product_path())
+        # The first run hands over to update.bat, which starts the new updater.
+        run.step("end", END_WITHIN_MS)
+        run.answer_box(COMPLETED)
+        check.session(run.finish())
+        check.files({UPDATER: fixtures.updater_next, PRODUCT: fixtures.product_1_1,
+                     "samples.dat": fixtures.samples_1_1})
+        # The new updater found nothing left to install, so no run rewrote the record.
+        check.record(DATE)
+        check.equal("new updater left in the update folder", None, run.read("Update/" + UPDATER + ".tmp"))
+        failures += check.failures
+        print("self-update under Wine %.1f s" % (time.monotonic() - began), flush=True)
     finally:
         nginx.terminate()
         nginx.wait(timeout=30)

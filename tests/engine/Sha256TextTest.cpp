@@ -23,6 +23,17 @@ TEST(Sha256Text, ReadsSixtyFourDigitsInAnyLetterCase)
     }
 }
 
+TEST(Sha256Text, WritesLowerCaseDigitsThatReadBack)
+{
+    Sha256Digest digest{};
+    ASSERT_TRUE(ParseSha256Text("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", digest));
+    EXPECT_EQ(kAbc, Sha256DigestText(digest));
+    Sha256Digest edges{};
+    edges[0] = 0x0f;
+    edges[31] = 0xf0;
+    EXPECT_EQ("0f" + std::string(60, '0') + "f0", Sha256DigestText(edges));
+}
+
 struct RefusedCase {
     const char* why;
     std::string text;

@@ -1,6 +1,7 @@
 #include "tools/publish/ReleaseFile.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,9 +22,10 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+// Relative paths start at the release file's folder; absolute ones stand.
 std::string AbsoluteIn(const std::string& folder, const std::string& path)
 {
-    return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
+    return (std::filesystem::path(folder) / path).string();
 }
 
 class Reader {
@@ -123,8 +125,8 @@ bool ReadReleaseFile(const std::string& path, Release& release, std::string& err
         error = path + ": cannot be read";
         return false;
     }
-    const auto slash = path.rfind('/');
-    release.folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const auto folder = std::filesystem::path(path).parent_path();
+    release.folder = folder.empty() ? "." : folder.string();
     Reader reader(release);
     int number = 0;
     for (std::string line; std::getline(in, line);) {

@@ -5,13 +5,13 @@
 #include "engine/PathSafety.h"
 #include "host/FileVersionText.h"
 #include "host/ProgramImage.h"
+#include "tools/publish/ArchiveItemRead.h"
+#include "tools/publish/FileDigest.h"
 #include "tools/publish/PeVersion.h"
+#include "tools/publish/ScratchFile.h"
 #include "tools/publish/SignatureCheck.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -77,18 +77,22 @@ public:
             return Fail(what, std::string("names the updater but its EXENAME is not ") + kUpdaterProgram, error);
 
         PlannedComponent planned{&component, {}, {}};
-        std::string program = component.program;
         for (std::size_t i = 0; i < component.entries.size(); ++i) {
             PlannedEntry entry;
             if (!Entry(component, component.entries[i], i, entry, error)) return false;
-            if (program.empty() && entry.source->filename == component.exename) program = entry.source->file;
+            if (component.program.empty() && entry.source->filename == component.exename)
+                planned.version = entry.version;
             planned.entries.push_back(std::move(entry));
         }
-        if (program.empty()) return Fail(what, "has no entry installed as its EXENAME and no program key", error);
-        std::vector<unsigned char> bytes;
-        if (!ReadWholeFile(program, bytes)) return Fail(what, "program " + program + " is missing", error);
-        planned.version = VersionText(bytes);
-        if (planned.version.empty()) return Fail(what, "program " + program + " has no version resource", error);
+        if (!component.program.empty()) {
+            std::vector<unsigned char> bytes;
+            if (!ReadWholeFile(component.program, bytes))
+                return Fail(what, "program " + component.program + " is missing", error);
+            planned.version = VersionText(bytes);
+        }
+        if (planned.version.empty())
+            return Fail(what, "its EXENAME program (the entry installed as EXENAME, or the program key) "
+                              "has no version resource", error);
         plan_.components.push_back(std::move(planned));
         return true;
     }
@@ -111,22 +115,17 @@ private:
             const auto& word = source.actions[i];
             if (std::find(std::begin(kActionWords), std::end(kActionWords), word) == std::end(kActionWords))
                 return Fail(what, "unknown ACTION " + word, error);
-            if ((word == "UNCOMPRESS") != (i == 0 && source.zip))
-                return Fail(what, "UNCOMPRESS must be the first ACTION of a zipped entry and only of one", error);
+            if (word == "UNCOMPRESS" && i != 0) return Fail(what, "UNCOMPRESS must be the first ACTION", error);
         }
-        if (source.zip && source.actions.empty())
-            return Fail(what, "a zipped entry needs UNCOMPRESS as its first ACTION", error);
+        const bool unpacked = !source.actions.empty() && source.actions[0] == "UNCOMPRESS";
+        if (source.zip && !unpacked) return Fail(what, "a zipped entry needs UNCOMPRESS as its first ACTION", error);
 
         entry.source = &source;
         entry.path = source.file;
         std::vector<unsigned char> bytes;
-        if (source.file.empty() || !ReadWholeFile(entry.path, bytes)) return Fail(what, "file " + source.file + " is missing", error);
-        if (IsProgramImage(bytes.data(), bytes.size())) {
-            std::string why;
-            if (!IsSignedBy(entry.path, release_.ca, release_.publisher, why)) return Fail(what, why, error);
-        }
-        entry.version = VersionText(bytes);
-        entry.sha256 = Sha256Hex(bytes);
+        if (source.file.empty() || !ReadWholeFile(entry.path, bytes))
+            return Fail(what, "file " + source.file + " is missing", error);
+        if (!FileSha256Text(entry.path, entry.sha256)) return Fail(what, "file " + source.file + " cannot be read", error);
         const std::string base = BaseName(source.filename);
         entry.served = component.platform + "/" + component.name + "/" + std::to_string(index + 1) + "-" + UrlSafe(base);
         if (source.zip) {
@@ -134,7 +133,23 @@ private:
             if (!IsUnpackableItem(base.c_str(), 0)) return Fail(what, "ZIP item " + base + " would not be unpacked", error);
             entry.item = base;
             entry.served += ".zip";
+        } else if (unpacked) {
+            // The maker's own archive, served as it is: what counts is its first item.
+            std::string item;
+            if (!ReadFirstArchiveItem(entry.path, item, bytes))
+                return Fail(what, "the updater would not unpack the first item of " + source.file +
+                                      " (no ZIP archive, a folder, a refused name or damaged data)", error);
+            if (item.find_first_of("\\/") != std::string::npos)
+                return Fail(what, "ZIP item " + item + " would not be unpacked: the updater makes no folder", error);
+            entry.served += ".zip";
         }
+        if (IsProgramImage(bytes.data(), bytes.size())) {
+            const ScratchFile program(bytes);
+            std::string why = "cannot hold a copy of it to check its signature";
+            if (program.Path().empty() || !IsSignedBy(program.Path(), release_.ca, release_.publisher, why))
+                return Fail(what, why, error);
+        }
+        entry.version = VersionText(bytes);
         return true;
     }
 
@@ -175,20 +190,6 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-std::string Sha256Hex(const std::vector<unsigned char>& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
 }
 
 bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,

@@ -42,7 +42,4 @@ bool PlanRelease(const Release& release, const std::string& date, const std::str
 // The index a release keeps for the next one: one line per entry.
 std::string ReleaseIndex(const ReleasePlan& plan);
 
-// The SHA-256 of bytes as 64 lower-case hexadecimal digits.
-std::string Sha256Hex(const std::vector<unsigned char>& bytes);
-
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);

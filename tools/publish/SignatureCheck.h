@@ -1,13 +1,12 @@
 // Whether a program carries the publisher's Authenticode signature, checked
-// with osslsigncode the way the updater checks it before running anything.
+// before it is published the way the updater checks it before running it.
 #pragma once
 
 #include <string>
 
-// The common name in the primary signer's subject, from the text that
-// "osslsigncode verify" prints; empty when the text names no signer.
-std::string PrimarySignerCommonName(const std::string& report);
-
-// True when "osslsigncode verify -CAfile ca -in file" succeeds and the primary
-// signer's common name is exactly publisher; otherwise why says what failed.
+// True when the file's signature verifies, chains to a trusted root and its
+// primary signer's common name is exactly publisher; otherwise why says what
+// failed. On Linux osslsigncode checks it against the root certificates in
+// the file ca; on Windows the system checks it against the roots the machine
+// trusts, as the updater does, and ca is not read.
 bool IsSignedBy(const std::string& file, const std::string& ca, const std::string& publisher, std::string& why);

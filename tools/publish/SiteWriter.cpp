@@ -1,8 +1,9 @@
 #include "tools/publish/SiteWriter.h"
 
-#include <minizip/zip.h>
+#include "tools/publish/FileDigest.h"
 
-#include <unistd.h>
+#include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -15,7 +16,9 @@ namespace {
 
 const char kAnswerFile[] = "checkupdate.xml";
 const char kIndexFile[] = "release.index";
+const char kProbeFile[] = "kivcheck.htm";
 const char kProbePage[] = "<html><body>ok</body></html>\n";
+const char kUnfinished[] = ".unfinished";
 
 bool WriteText(const fs::path& path, const std::string& text)
 {
@@ -25,21 +28,33 @@ bool WriteText(const fs::path& path, const std::string& text)
     return !out.fail();
 }
 
-// A one-item archive: the updater unpacks the first item under its name.
-bool WriteZip(const fs::path& path, const std::string& item, const std::vector<unsigned char>& bytes)
+// The item carries its source's modification time: the updater gives the
+// unpacked file the archive's time, and the same release makes the same ZIP.
+zip_fileinfo ItemInfo(const std::string& source)
 {
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
     zip_fileinfo info{};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    info.tmz_date.tm_sec = local.tm_sec;
-    info.tmz_date.tm_min = local.tm_min;
-    info.tmz_date.tm_hour = local.tm_hour;
-    info.tmz_date.tm_mday = local.tm_mday;
-    info.tmz_date.tm_mon = local.tm_mon;
-    info.tmz_date.tm_year = local.tm_year + 1900;
+    struct stat status {};
+    if (stat(source.c_str(), &status) != 0) return info;
+    const std::time_t modified = status.st_mtime;
+    const std::tm* local = std::localtime(&modified);
+    if (!local) return info;
+    info.tmz_date.tm_sec = local->tm_sec;
+    info.tmz_date.tm_min = local->tm_min;
+    info.tmz_date.tm_hour = local->tm_hour;
+    info.tmz_date.tm_mday = local->tm_mday;
+    info.tmz_date.tm_mon = local->tm_mon;
+    info.tmz_date.tm_year = local->tm_year + 1900;
+    return info;
+}
+
+// A one-item archive: the updater unpacks the first item under its name.
+bool WriteZip(const fs::path& path, const std::string& item, const std::string& source)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(source, bytes)) return false;
+    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    const zip_fileinfo info = ItemInfo(source);
     bool written = zipOpenNewFileInZip(zip, item.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                        Z_BEST_COMPRESSION) == ZIP_OK;
     written = written && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
@@ -47,13 +62,63 @@ bool WriteZip(const fs::path& path, const std::string& item, const std::vector<u
     return zipClose(zip, nullptr) == ZIP_OK && written;
 }
 
+// The DATE of an answer this tool wrote; texts in it hold no '<'.
+std::string AnswerDate(const std::string& answer)
+{
+    const auto open = answer.find("<DATE>");
+    const auto close = answer.find("</DATE>");
+    if (open == std::string::npos || close == std::string::npos || close < open) return {};
+    return answer.substr(open + 6, close - open - 6);
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path.string(), bytes)) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Writes the release's files and documents into folder.
+bool WriteRelease(const ReleasePlan& plan, const std::string& message, const fs::path& folder, std::string& error)
+{
+    std::vector<std::pair<long long, std::string>> served;
+    for (const auto& component : plan.components) {
+        for (const auto& entry : component.entries) {
+            const fs::path target = folder / "files" / plan.slug / entry.served;
+            std::error_code failure;
+            fs::create_directories(target.parent_path(), failure);
+            bool written = !failure;
+            if (written && entry.item.empty()) {
+                fs::copy_file(entry.path, target, failure);
+                written = !failure;
+            } else if (written) {
+                written = WriteZip(target, entry.item, entry.path);
+            }
+            std::string sha;
+            written = written && FileSha256Text(target.string(), sha);
+            const auto size = written ? fs::file_size(target, failure) : 0;
+            if (!written || failure) {
+                error = "cannot write " + target.string();
+                return false;
+            }
+            served.emplace_back(static_cast<long long>(size), sha);
+        }
+    }
+    if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, message, served)) ||
+        !WriteText(folder / kIndexFile, ReleaseIndex(plan))) {
+        error = "cannot write the release's documents into " + folder.string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ReadLiveIndex(const std::string& siteDir)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(siteDir + "/live/" + kIndexFile, bytes)) return {};
-    return std::string(bytes.begin(), bytes.end());
+    const std::string date = AnswerDate(ReadText(fs::path(siteDir) / kAnswerFile));
+    if (date.empty()) return {};
+    return ReadText(fs::path(siteDir) / "releases" / ReleaseSlug(date) / kIndexFile);
 }
 
 bool ReleaseExists(const std::string& siteDir, const std::string& slug)
@@ -92,8 +157,8 @@ std::string AnswerDocument(const ReleasePlan& plan, const std::string& message,
 
 std::string NginxConfig(const std::string& siteDir, const std::string& listen)
 {
-    const std::string site = fs::absolute(siteDir).lexically_normal().string();
-    return "# Generated by quillario-publish: serves " + site + "/live, a static site.\n"
+    const std::string site = fs::absolute(siteDir).lexically_normal().generic_string();
+    return "# Generated by quillario-publish: serves the static site in " + site + ".\n"
            "pid " + site + "/run/nginx.pid;\n"
            "error_log " + site + "/logs/error.log;\n"
            "worker_processes 1;\n"
@@ -113,23 +178,24 @@ std::string NginxConfig(const std::string& siteDir, const std::string& listen)
            "  server_tokens off;\n"
            "  server {\n"
            "    listen " + listen + ":80;\n"
-           "    root " + site + "/live;\n"
-           "    location = /kivcheck.htm { }\n"
+           "    location = /" + kProbeFile + " { alias " + site + "/" + kProbeFile + "; }\n"
            "    # The check is a POST; the static answer is served for it. The static\n"
            "    # handler answers POST with 405, which is turned into the answer itself.\n"
            "    location = /kiv/checkupdate.php {\n"
            "      types { }\n"
            "      default_type text/xml;\n"
-           "      alias " + site + "/live/" + kAnswerFile + ";\n"
+           "      alias " + site + "/" + kAnswerFile + ";\n"
            "      error_page 405 =200 /kiv/answer;\n"
            "    }\n"
            "    location = /kiv/answer {\n"
            "      internal;\n"
            "      types { }\n"
            "      default_type text/xml;\n"
-           "      alias " + site + "/live/" + kAnswerFile + ";\n"
+           "      alias " + site + "/" + kAnswerFile + ";\n"
            "    }\n"
-           "    location /files/ { }\n"
+           "    # Every release's files stay served under its own path, so a client\n"
+           "    # that fetched the previous answer still finds them.\n"
+           "    location ~ \"^/files/([A-Za-z0-9-]+)/\" { root " + site + "/releases/$1; }\n"
            "    location / { return 404; }\n"
            "  }\n"
            "}\n";
@@ -139,45 +205,32 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
 {
     const fs::path site(options.siteDir);
     const fs::path release = site / "releases" / plan.slug;
+    const fs::path unfinished = release.string() + kUnfinished;
     std::error_code failure;
+    // What an interrupted run left is never live: start that release again.
+    fs::remove_all(unfinished, failure);
     for (const char* folder : {"logs", "run"}) fs::create_directories(site / folder, failure);
-    if (failure || !fs::create_directories(release, failure)) {
-        error = "cannot create " + release.string();
+    if (failure || !fs::create_directories(unfinished, failure)) {
+        error = "cannot create " + unfinished.string();
         return false;
     }
-    std::vector<std::pair<long long, std::string>> served;
-    for (const auto& component : plan.components) {
-        for (const auto& entry : component.entries) {
-            const fs::path target = release / "files" / plan.slug / entry.served;
-            fs::create_directories(target.parent_path(), failure);
-            std::vector<unsigned char> bytes;
-            bool written = !failure && ReadWholeFile(entry.path, bytes);
-            if (written && entry.item.empty()) {
-                fs::copy_file(entry.path, target, failure);
-                written = !failure;
-            } else if (written) {
-                written = WriteZip(target, entry.item, bytes);
-            }
-            std::vector<unsigned char> result;
-            if (!written || !ReadWholeFile(target.string(), result)) {
-                error = "cannot write " + target.string();
-                return false;
-            }
-            served.emplace_back(static_cast<long long>(result.size()), Sha256Hex(result));
-        }
+    if (!WriteRelease(plan, options.message, unfinished, error)) {
+        fs::remove_all(unfinished, failure);
+        return false;
     }
-    if (!WriteText(release / kAnswerFile, AnswerDocument(plan, options.message, served)) ||
-        !WriteText(release / "kivcheck.htm", kProbePage) || !WriteText(release / kIndexFile, ReleaseIndex(plan)) ||
+    fs::rename(unfinished, release, failure);
+    if (failure || !WriteText(site / kProbeFile, kProbePage) ||
         !WriteText(site / "nginx.conf", NginxConfig(options.siteDir, options.listen))) {
-        error = "cannot write the release's documents";
+        error = "cannot write the site's documents into " + site.string();
         return false;
     }
-    // A new link renamed over the old one: live always names one whole release.
-    const fs::path link = site / ("live.new." + std::to_string(::getpid()));
-    fs::remove(link, failure);
-    fs::create_directory_symlink(fs::path("releases") / plan.slug, link, failure);
-    if (failure || std::rename(link.c_str(), (site / "live").c_str()) != 0) {
-        fs::remove(link, failure);
+    // Every file of the release is in place: one rename of the answer makes
+    // it live, and a client reads either the old answer or the new one whole.
+    const fs::path next = site / (std::string(kAnswerFile) + kUnfinished);
+    fs::copy_file(release / kAnswerFile, next, fs::copy_options::overwrite_existing, failure);
+    if (!failure) fs::rename(next, site / kAnswerFile, failure);
+    if (failure) {
+        fs::remove(next, failure);
         error = "cannot make " + plan.slug + " live";
         return false;
     }

@@ -47,6 +47,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillario-publish: %s\n", error.c_str());
         return 1;
     }
-    std::printf("published %s: %s/live\n", plan.slug.c_str(), out.c_str());
+    std::printf("published %s: %s is live\n", plan.slug.c_str(), out.c_str());
     return 0;
 }

@@ -45,7 +45,9 @@ TEST(PeVersion, NoVersionFromAnyTruncatedImage)
     for (std::size_t size = 0; size < bytes.size(); size += 7) {
         std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         const auto version = ReadPeFileVersion(cut.data(), cut.size());
-        if (version) EXPECT_EQ(version->versionMS, 0x00020000u) << size;
+        if (version) {
+            EXPECT_EQ(version->versionMS, 0x00020000u) << size;
+        }
     }
     EXPECT_FALSE(ReadPeFileVersion(bytes.data(), 64));
 }

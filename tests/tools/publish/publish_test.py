@@ -1,6 +1,10 @@
 """quillario-publish against real fixture programs: what a published site
 holds, the switch of the live release, and every refusal leaving the site
-untouched. Usage: publish_test.py QUILLARIO_PUBLISH FIXTURES_DIR"""
+untouched.
+
+Usage: publish_test.py QUILLARIO_PUBLISH FIXTURES_DIR [WINE_RUN TRUST_TEST_ROOT]
+With WINE_RUN the tool is the Windows console program, run under Wine in a
+prefix that TRUST_TEST_ROOT makes trust the fixtures' test root."""
 
 import hashlib
 import io
@@ -9,11 +13,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
 TOOL, FIXTURES = sys.argv[1], os.path.abspath(sys.argv[2])
+WINE_RUN, TRUST_TEST_ROOT = (sys.argv[3:5] + [None, None])[:2]
+RUN_TOOL = [WINE_RUN, TOOL] if WINE_RUN else [TOOL]
 DATE = "2026-12-17 09:00"
 SLUG = "2026-12-17-09-00"
 
@@ -48,6 +55,26 @@ def release_text(updater="program-2001.exe", main="program-3000.exe"):
                           main=os.path.join(FIXTURES, main))
 
 
+def setUpModule():
+    if WINE_RUN:
+        subprocess.run([WINE_RUN, TRUST_TEST_ROOT, os.path.join(FIXTURES, "pki", "root.cer")], check=True,
+                       timeout=120)
+
+
+def zip_of(items):
+    """A ZIP archive of (name, bytes) items, in order."""
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in items:
+            z.writestr(name, data)
+    return archive.getvalue()
+
+
+def fixture(name):
+    with open(os.path.join(FIXTURES, name), "rb") as f:
+        return f.read()
+
+
 def snapshot(folder):
     """Every path below folder with its bytes or link target."""
     found = {}
@@ -78,19 +105,35 @@ class PublishTest(unittest.TestCase):
         path = os.path.join(self.work, "release.ini")
         with open(path, "w") as f:
             f.write(text)
-        done = subprocess.run([TOOL, path, "--date", date, "--out", self.site, "--listen", "127.0.0.1"],
+        done = subprocess.run(RUN_TOOL + [path, "--date", date, "--out", self.site, "--listen", "127.0.0.1"],
                               capture_output=True, timeout=120)
-        return done.returncode, done.stderr.decode()
+        return done.returncode, done.stderr.decode().replace("\r\n", "\n")
 
-    def live(self, *parts):
-        return os.path.join(self.site, "live", *parts)
+    def write(self, name, data):
+        path = os.path.join(self.work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def answer(self, *release):
+        """The live answer, or a release's own one."""
+        folder = os.path.join(self.site, "releases", *release) if release else self.site
+        with open(os.path.join(folder, "checkupdate.xml"), "rb") as f:
+            return ElementTree.fromstring(f.read())
+
+    def served(self, url):
+        """What nginx serves for url under the generated configuration."""
+        slug = url.split("/")[2]
+        with open(os.path.join(self.site, "releases", slug, url.lstrip("/")), "rb") as f:
+            return f.read()
+
+    def urls(self, answer):
+        return [entry.findtext("URL") for entry in answer.iter("FILE")]
 
     def test_site_holds_the_answer_the_files_and_the_server_config(self):
         status, err = self.publish(release_text())
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(os.readlink(os.path.join(self.site, "live")), os.path.join("releases", SLUG))
-        with open(self.live("checkupdate.xml"), "rb") as f:
-            answer = ElementTree.fromstring(f.read())
+        answer = self.answer()
         self.assertEqual(answer.tag, "QUILL")
         head = answer.find("HEAD")
         self.assertEqual([head.findtext(n) for n in ("RESULT", "CODE", "MSG", "DATE")],
@@ -107,8 +150,7 @@ class PublishTest(unittest.TestCase):
         for entry in (program, notes):
             url = entry.findtext("URL")
             self.assertTrue(url.startswith("/files/" + SLUG + "/"), url)
-            with open(self.live(url.lstrip("/")), "rb") as f:
-                served = f.read()
+            served = self.served(url)
             self.assertEqual(entry.findtext("SIZE"), str(len(served)))
             self.assertEqual(entry.findtext("SHA256"), hashlib.sha256(served).hexdigest())
             if entry is program:
@@ -118,19 +160,60 @@ class PublishTest(unittest.TestCase):
                     self.assertEqual(archive.read("QuillarioUpdate.exe"), f.read())
             else:
                 self.assertEqual(served, b"release notes\n")
-        self.assertTrue(os.path.isfile(self.live("kivcheck.htm")))
+        self.assertTrue(os.path.isfile(os.path.join(self.site, "kivcheck.htm")))
         with open(os.path.join(self.site, "nginx.conf")) as f:
             config = f.read()
+        site = ("Z:" if WINE_RUN else "") + os.path.realpath(self.site)
         self.assertIn("listen 127.0.0.1:80;", config)
-        self.assertIn("root " + os.path.realpath(self.site) + "/live;", config)
+        self.assertIn("alias %s/checkupdate.xml;" % site, config)
+        self.assertIn('location ~ "^/files/([A-Za-z0-9-]+)/" { root %s/releases/$1; }' % site, config)
 
-    def test_next_release_goes_live_and_the_previous_one_stays(self):
+    def test_next_release_goes_live_and_the_previous_ones_files_stay_served(self):
         self.assertEqual(self.publish(release_text())[0], 0)
+        previous = self.answer()
         status, err = self.publish(release_text(updater="program-3000.exe"), date="2026-12-18")
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(os.readlink(os.path.join(self.site, "live")), os.path.join("releases", "2026-12-18"))
-        self.assertTrue(os.path.isfile(os.path.join(self.site, "releases", SLUG, "checkupdate.xml")))
-        self.assertEqual(sorted(os.listdir(self.site)), ["live", "logs", "nginx.conf", "releases", "run"])
+        self.assertEqual(self.answer().findtext("HEAD/DATE"), "2026-12-18")
+        self.assertEqual(self.answer().find("DATA/X64/UPDATER").get("VERSION"), "3.0.0.0")
+        # A client holding the previous answer still downloads what it names.
+        for url, size in zip(self.urls(previous), [e.findtext("SIZE") for e in previous.iter("FILE")]):
+            self.assertEqual(str(len(self.served(url))), size, url)
+        self.assertEqual(ElementTree.tostring(self.answer(SLUG)), ElementTree.tostring(previous))
+        self.assertEqual(sorted(os.listdir(self.site)),
+                         ["checkupdate.xml", "kivcheck.htm", "logs", "nginx.conf", "releases", "run"])
+        self.assertEqual(sorted(os.listdir(os.path.join(self.site, "releases"))), [SLUG, "2026-12-18"])
+
+    def test_what_an_interrupted_run_left_is_replaced(self):
+        leftover = os.path.join(self.site, "releases", SLUG + ".unfinished", "files")
+        os.makedirs(leftover)
+        self.write(os.path.join(leftover, "half.zip"), b"PK")
+        self.assertEqual(self.publish(release_text()), (0, ""))
+        self.assertEqual(os.listdir(os.path.join(self.site, "releases")), [SLUG])
+        for url in self.urls(self.answer()):
+            self.served(url)
+
+    def test_zipped_item_carries_its_source_time_and_the_same_bytes_make_the_same_archive(self):
+        program = self.write("updater.exe", fixture("program-2001.exe"))
+        moment = time.mktime((2025, 3, 4, 5, 6, 8, 0, 0, -1))
+        os.utime(program, (moment, moment))
+        archives = []
+        for date in (DATE, "2026-12-18"):
+            self.assertEqual(self.publish(release_text(updater=program), date=date), (0, ""))
+            url = self.urls(self.answer())[0]
+            archives.append(self.served(url))
+        item = zipfile.ZipFile(io.BytesIO(archives[0])).infolist()[0]
+        self.assertEqual(item.date_time, (2025, 3, 4, 5, 6, 8))
+        self.assertEqual(archives[0], archives[1])
+
+    def test_the_makers_own_archive_is_served_as_it_is(self):
+        archive = zip_of([("QuillarioUpdate.exe", fixture("program-2001.exe")), ("readme.txt", b"more")])
+        text = release_text().replace("file = " + os.path.join(FIXTURES, "program-2001.exe"),
+                                      "file = " + self.write("own.zip", archive)).replace("zip = yes", "zip = no")
+        self.assertEqual(self.publish(text), (0, ""))
+        program = self.answer().find("DATA/X64/UPDATER/FILE")
+        self.assertEqual(self.served(program.findtext("URL")), archive)
+        self.assertEqual(program.findtext("VERSION"), "2.0.0.1")
+        self.assertEqual(self.answer().find("DATA/X64/UPDATER").get("VERSION"), "2.0.0.1")
 
     def test_changed_program_with_the_same_version_is_published_with_a_warning(self):
         self.assertEqual(self.publish(release_text())[0], 0)
@@ -143,6 +226,16 @@ class PublishTest(unittest.TestCase):
 
     def test_refusals_name_the_entry_and_write_nothing(self):
         good = release_text()
+        archives = []
+
+        def own_archive(items, damage=False):
+            data = bytearray(zip_of(items))
+            if damage:  # a byte of the deflated data, past the 30-byte header and the name
+                data[30 + len(items[0][0]) + 5] ^= 0xFF
+            archives.append(bytes(data))
+            path = os.path.join(self.work, "own-%d.zip" % len(archives))
+            return good.replace("file = notes.txt", "file = " + path).replace(
+                "action = copy", "action = UNCOMPRESS COPY"), path, bytes(data)
         cases = [
             ("FILENAME leaving the folder", good.replace("filename = docs\\notes.txt", "filename = ..\\notes.txt"),
              "entry ..\\notes.txt"),
@@ -163,7 +256,21 @@ class PublishTest(unittest.TestCase):
             ("unknown ACTION", good.replace("action = copy", "action = COPY RUN"), "entry docs\\notes.txt"),
             ("zipped entry without UNCOMPRESS", good.replace("action = UNCOMPRESS COPY", "action = COPY"),
              "entry QuillarioUpdate.exe"),
-            ("UNCOMPRESS on a plain entry", good.replace("action = copy", "action = UNCOMPRESS COPY"),
+            ("UNCOMPRESS on a file that is no ZIP", good.replace("action = copy", "action = UNCOMPRESS COPY"),
+             "entry docs\\notes.txt"),
+            ("UNCOMPRESS after another ACTION", good.replace("action = copy", "action = COPY UNCOMPRESS"),
+             "entry docs\\notes.txt"),
+            ("own archive whose first item is a folder", own_archive([("docs/", b""), ("notes.txt", b"n")]),
+             "entry docs\\notes.txt"),
+            ("own archive whose first item leaves the folder", own_archive([("../notes.txt", b"n")]),
+             "entry docs\\notes.txt"),
+            ("own archive whose first item names a device", own_archive([("aux.txt", b"n")]),
+             "entry docs\\notes.txt"),
+            ("own archive whose first item is in a sub-folder", own_archive([("docs/notes.txt", b"n")]),
+             "entry docs\\notes.txt"),
+            ("own archive with damaged data", own_archive([("notes.txt", b"release notes " * 50)], damage=True),
+             "entry docs\\notes.txt"),
+            ("own archive holding an unsigned program", own_archive([("notes.exe", fixture("unsigned.exe"))]),
              "entry docs\\notes.txt"),
             ("updater component with another EXENAME",
              good.replace("[component X86 MAIN]", "[component X86 MAINUPDATE]"), "component X86 MAINUPDATE"),
@@ -175,6 +282,9 @@ class PublishTest(unittest.TestCase):
         before = snapshot(self.site)
         for name, case, named in cases:
             with self.subTest(name):
+                if isinstance(case, tuple) and len(case) == 3:
+                    case, path, data = case
+                    self.write(path, data)
                 text, date = case if isinstance(case, tuple) else (case, "2026-12-20")
                 status, err = self.publish(text, date=date)
                 self.assertEqual(status, 1, err)

@@ -41,8 +41,8 @@ int RunCapturing(const char* const argv[], std::string& report)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
+// The common name in the primary signer's subject, from the text that
+// "osslsigncode verify" prints; empty when the text names no signer.
 std::string PrimarySignerCommonName(const std::string& report)
 {
     // The first "Subject:" after "Signer's certificate:" is the primary signer;
@@ -64,6 +64,8 @@ std::string PrimarySignerCommonName(const std::string& report)
     while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
     return name;
 }
+
+}  // namespace
 
 bool IsSignedBy(const std::string& file, const std::string& ca, const std::string& publisher, std::string& why)
 {
