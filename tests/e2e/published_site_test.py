@@ -44,7 +44,15 @@ file = {samples_file}
 filename = samples.dat
 action = UNCOMPRESS COPY
 zip = yes
+
+[entry]
+file = {readme_file}
+filename = {readme}
+action = COPY
 """
+
+# A Hangul file name: the answer must carry it in code page 949.
+README = "읽어보기.txt"
 
 UPDATER_COMPONENT = """
 [component X64 QUILLARIOUPDATE]
@@ -57,14 +65,22 @@ action = COPY
 """
 
 
+def parse_answer(raw):
+    """An answer in code page 949 (expat reads no multi-byte code page)."""
+    return ElementTree.fromstring(raw.decode("cp949").partition("?>")[2])
+
+
 def publish(tool, fixtures, publisher, folder, date, new_updater=False):
     os.makedirs(folder, exist_ok=True)
     release = os.path.join(folder, "release-%s.ini" % date.split()[0])
     text = RELEASE + (UPDATER_COMPONENT if new_updater else "")
-    with open(release, "w") as f:
+    readme_file = os.path.join(folder, "readme.txt")
+    with open(readme_file, "wb") as f:
+        f.write("퀼라리오 플러스 1.1\r\n".encode("cp949"))
+    with open(release, "w", encoding="utf-8") as f:
         f.write(text.format(publisher=publisher, ca=os.path.join(fixtures.build_dir, "test-pki", "root.pem"),
                             message=MESSAGE, product=PRODUCT, product_file=fixtures.product_1_1,
-                            samples_file=fixtures.samples_1_1, updater=UPDATER,
+                            samples_file=fixtures.samples_1_1, readme_file=readme_file, readme=README, updater=UPDATER,
                             updater_file=fixtures.updater_next))
     site = os.path.join(folder, "site")
     subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST], check=True, timeout=120)
@@ -88,10 +104,10 @@ def next_release_goes_live(tool, fixtures, publisher, folder, failures):
     served whole."""
     previous = os.path.join(folder, "site", "releases", "2026-12-17-09-00", "checkupdate.xml")
     with open(previous, "rb") as f:
-        files = list(ElementTree.fromstring(f.read()).iter("FILE"))
+        files = list(parse_answer(f.read()).iter("FILE"))
     publish(tool, fixtures, publisher, folder, NEXT_DATE, new_updater=True)
     status, body = fetch("POST", "/kiv/checkupdate.php")
-    date = ElementTree.fromstring(body).findtext("HEAD/DATE") if status == 200 else None
+    date = parse_answer(body).findtext("HEAD/DATE") if status == 200 else None
     if (status, date) != (200, NEXT_DATE):
         failures.append("live answer after the switch: expected 200 %s, found %d %s" % (NEXT_DATE, status, date))
     for entry in files:
@@ -136,7 +152,7 @@ def main():
         done = subprocess.run([os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "wine-run"),
                                check_program, "--appdir", windows_path(run.app), "--platform", "X64", HOST],
                               capture_output=True, env=env, timeout=300)
-        expected = ("host %s\ncheck result=1 answered=1\nmsg %s\npending result=1 steps=2 self=0\n" % (
+        expected = ("host %s\ncheck result=1 answered=1\nmsg %s\npending result=1 steps=3 self=0\n" % (
             HOST, MESSAGE)).encode()
         out = done.stdout.replace(b"\r\n", b"\n")
         if (done.returncode, out) != (0, expected):
@@ -148,7 +164,8 @@ def main():
         run.start()
         run.answer_box(COMPLETED)
         check.session(run.finish())
-        check.files({PRODUCT: fixtures.product_1_1, "samples.dat": fixtures.samples_1_1})
+        check.files({PRODUCT: fixtures.product_1_1, "samples.dat": fixtures.samples_1_1,
+                     README: os.path.join(folder, "readme.txt")})
         check.record(DATE)
         check.update_folder_empty()
         failures += check.failures

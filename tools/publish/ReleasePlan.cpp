@@ -6,6 +6,7 @@
 #include "host/FileVersionText.h"
 #include "host/ProgramImage.h"
 #include "tools/publish/ArchiveItemRead.h"
+#include "tools/publish/CodePage949.h"
 #include "tools/publish/FileDigest.h"
 #include "tools/publish/PeVersion.h"
 #include "tools/publish/ScratchFile.h"
@@ -33,6 +34,15 @@ bool IsPlainText(const std::string& text)
     return true;
 }
 
+// A text of the release file as the answer carries it: in code page 949 and
+// able to stand there as it is.
+bool ToAnswerText(const std::string& text, std::string& answer)
+{
+    return Utf8ToCodePage949(text, answer) && IsPlainText(answer);
+}
+
+const char kNotAnswerText[] = "cannot stand in the answer as it is (code page 949 text without '<', '>', '&')";
+
 bool IsElementName(const std::string& name)
 {
     if (name.empty() || !(isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
@@ -40,12 +50,6 @@ bool IsElementName(const std::string& name)
         if (!isalnum(c) && c != '_' && c != '-' && c != '.') return false;
     }
     return true;
-}
-
-std::string BaseName(const std::string& name)
-{
-    const auto cut = name.find_last_of("\\/");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 // A name safe in a URL path without escaping.
@@ -71,12 +75,14 @@ public:
     {
         const std::string what = "component " + component.platform + " " + component.name;
         if (!IsElementName(component.name)) return Fail(what, "is no plain element name", error);
-        if (!IsSafeNameInFolder(component.exename.c_str()) || !IsPlainText(component.exename))
+        PlannedComponent planned{&component, {}, {}, {}};
+        if (!ToAnswerText(component.exename, planned.exename))
+            return Fail(what, "EXENAME \"" + component.exename + "\" " + kNotAnswerText, error);
+        if (!IsSafeNameInFolder(planned.exename.c_str()))
             return Fail(what, "EXENAME \"" + component.exename + "\" would be refused by the updater", error);
         if (component.name.find(kSelfComponentMark) != std::string::npos && component.exename != kUpdaterProgram)
             return Fail(what, std::string("names the updater but its EXENAME is not ") + kUpdaterProgram, error);
 
-        PlannedComponent planned{&component, {}, {}};
         for (std::size_t i = 0; i < component.entries.size(); ++i) {
             PlannedEntry entry;
             if (!Entry(component, component.entries[i], i, entry, error)) return false;
@@ -109,8 +115,13 @@ private:
     {
         const std::string what = "entry " + source.filename + " (component " + component.platform + " " +
                                  component.name + ")";
-        if (!IsSafeNameInFolder(source.filename.c_str()) || !IsPlainText(source.filename))
+        if (!ToAnswerText(source.filename, entry.filename)) return Fail(what, std::string("FILENAME ") + kNotAnswerText, error);
+        if (!IsSafeNameInFolder(entry.filename.c_str()))
             return Fail(what, "FILENAME would be refused by the updater", error);
+        // The download lands in "Update\\<FILENAME>.tmp", and the updater makes no
+        // folder below Update: a FILENAME with a folder part never downloads.
+        if (entry.filename.find_first_of("\\/") != std::string::npos)
+            return Fail(what, "FILENAME has a folder part: the updater downloads into its update folder only", error);
         for (std::size_t i = 0; i < source.actions.size(); ++i) {
             const auto& word = source.actions[i];
             if (std::find(std::begin(kActionWords), std::end(kActionWords), word) == std::end(kActionWords))
@@ -126,12 +137,12 @@ private:
         if (source.file.empty() || !ReadWholeFile(entry.path, bytes))
             return Fail(what, "file " + source.file + " is missing", error);
         if (!FileSha256Text(entry.path, entry.sha256)) return Fail(what, "file " + source.file + " cannot be read", error);
-        const std::string base = BaseName(source.filename);
-        entry.served = component.platform + "/" + component.name + "/" + std::to_string(index + 1) + "-" + UrlSafe(base);
+        const std::string& name = entry.filename;
+        entry.served = component.platform + "/" + component.name + "/" + std::to_string(index + 1) + "-" + UrlSafe(name);
         if (source.zip) {
             // Unpacked under its stored name into the update folder.
-            if (!IsUnpackableItem(base.c_str(), 0)) return Fail(what, "ZIP item " + base + " would not be unpacked", error);
-            entry.item = base;
+            if (!IsUnpackableItem(name.c_str(), 0)) return Fail(what, "ZIP item " + name + " would not be unpacked", error);
+            entry.item = name;
             entry.served += ".zip";
         } else if (unpacked) {
             // The maker's own archive, served as it is: what counts is its first item.
@@ -195,15 +206,14 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
 bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,
                  ReleasePlan& plan, std::string& error)
 {
-    if (!IsPlainText(date)) {
-        error = "date \"" + date + "\" cannot stand in the answer as it is";
+    if (!ToAnswerText(date, plan.date)) {
+        error = "date \"" + date + "\" " + kNotAnswerText;
         return false;
     }
-    if (!release.message.empty() && !IsPlainText(release.message)) {
-        error = "message cannot stand in the answer as it is";
+    if (!release.message.empty() && !ToAnswerText(release.message, plan.message)) {
+        error = std::string("message ") + kNotAnswerText;
         return false;
     }
-    plan.date = date;
     plan.slug = ReleaseSlug(date);
     Planner planner(release, plan);
     for (const auto& component : release.components) {

@@ -9,6 +9,7 @@
 
 struct PlannedEntry {
     const ReleaseEntry* source;
+    std::string filename;  // FILENAME as the answer carries it (code page 949)
     std::string path;     // the file to publish
     std::string served;   // path below the release's files folder, also the URL's tail
     std::string item;     // the ZIP's one item name; empty when served as it is
@@ -18,12 +19,15 @@ struct PlannedEntry {
 
 struct PlannedComponent {
     const ReleaseComponent* source;
+    std::string exename;  // EXENAME as the answer carries it (code page 949)
     std::string version;
     std::vector<PlannedEntry> entries;
 };
 
+// Texts bound for the answer are in code page 949, the updater's.
 struct ReleasePlan {
     std::string date;
+    std::string message;
     std::string slug;
     std::vector<PlannedComponent> components;
     std::vector<std::string> warnings;

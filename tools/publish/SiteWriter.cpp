@@ -79,7 +79,7 @@ std::string ReadText(const fs::path& path)
 }
 
 // Writes the release's files and documents into folder.
-bool WriteRelease(const ReleasePlan& plan, const std::string& message, const fs::path& folder, std::string& error)
+bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
 {
     std::vector<std::pair<long long, std::string>> served;
     for (const auto& component : plan.components) {
@@ -104,7 +104,7 @@ bool WriteRelease(const ReleasePlan& plan, const std::string& message, const fs:
             served.emplace_back(static_cast<long long>(size), sha);
         }
     }
-    if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, message, served)) ||
+    if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, served)) ||
         !WriteText(folder / kIndexFile, ReleaseIndex(plan))) {
         error = "cannot write the release's documents into " + folder.string();
         return false;
@@ -127,22 +127,21 @@ bool ReleaseExists(const std::string& siteDir, const std::string& slug)
     return fs::exists(fs::path(siteDir) / "releases" / slug, ignored);
 }
 
-std::string AnswerDocument(const ReleasePlan& plan, const std::string& message,
-                           const std::vector<std::pair<long long, std::string>>& served)
+std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<long long, std::string>>& served)
 {
-    std::string xml = "<?xml version=\"1.0\"?>\n<QUILL>\n<HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE><MSG>" +
-                      message + "</MSG><DATE>" + plan.date + "</DATE></HEAD>\n<DATA>\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<QUILL>\n<HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE>"
+                      "<MSG>" + plan.message + "</MSG><DATE>" + plan.date + "</DATE></HEAD>\n<DATA>\n";
     std::size_t next = 0;
     for (const char* platform : {"X86", "X64"}) {
         std::string body;
         for (const auto& component : plan.components) {
             if (component.source->platform != platform) continue;
             body += "<" + component.source->name + " VERSION=\"" + component.version + "\" EXENAME=\"" +
-                    component.source->exename + "\">\n";
+                    component.exename + "\">\n";
             for (const auto& entry : component.entries) {
                 const auto& [size, sha] = served[next++];
                 body += "<FILE><URL>/files/" + plan.slug + "/" + entry.served + "</URL><FILENAME>" +
-                        entry.source->filename + "</FILENAME>";
+                        entry.filename + "</FILENAME>";
                 if (!entry.version.empty()) body += "<VERSION>" + entry.version + "</VERSION>";
                 body += "<SIZE>" + std::to_string(size) + "</SIZE><SHA256>" + sha + "</SHA256>";
                 for (const auto& action : entry.source->actions) body += "<ACTION>" + action + "</ACTION>";
@@ -214,7 +213,7 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
         error = "cannot create " + unfinished.string();
         return false;
     }
-    if (!WriteRelease(plan, options.message, unfinished, error)) {
+    if (!WriteRelease(plan, unfinished, error)) {
         fs::remove_all(unfinished, failure);
         return false;
     }

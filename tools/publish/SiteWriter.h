@@ -9,7 +9,6 @@
 struct SiteOptions {
     std::string siteDir;
     std::string listen;  // the address nginx listens on, port 80
-    std::string message;
 };
 
 // The live release's index (that of the release the live answer names), or
@@ -27,8 +26,7 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
 
 // The answer document for the plan; sizes and digests are those of the
 // served files, keyed by PlannedEntry::served.
-std::string AnswerDocument(const ReleasePlan& plan, const std::string& message,
-                           const std::vector<std::pair<long long, std::string>>& served);
+std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<long long, std::string>>& served);
 
 // A complete nginx.conf serving the site on listen:80.
 std::string NginxConfig(const std::string& siteDir, const std::string& listen);

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& warning : plan.warnings) std::fprintf(stderr, "quillario-publish: warning: %s\n", warning.c_str());
-    if (!WriteSite(plan, {out, listen, release.message}, error)) {
+    if (!WriteSite(plan, {out, listen}, error)) {
         std::fprintf(stderr, "quillario-publish: %s\n", error.c_str());
         return 1;
     }

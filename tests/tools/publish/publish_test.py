@@ -41,7 +41,7 @@ zip = yes
 
 [entry]
 file = notes.txt
-filename = docs\\notes.txt
+filename = notes.txt
 action = copy
 
 [component X86 MAIN]
@@ -59,6 +59,13 @@ def setUpModule():
     if WINE_RUN:
         subprocess.run([WINE_RUN, TRUST_TEST_ROOT, os.path.join(FIXTURES, "pki", "root.cer")], check=True,
                        timeout=120)
+
+
+def parse_answer(raw):
+    """An answer in code page 949 (expat reads no multi-byte code page)."""
+    declaration, _, document = raw.decode("cp949").partition("?>")
+    assert declaration == '<?xml version="1.0" encoding="euc-kr"', declaration
+    return ElementTree.fromstring(document)
 
 
 def zip_of(items):
@@ -103,7 +110,7 @@ class PublishTest(unittest.TestCase):
 
     def publish(self, text, date=DATE):
         path = os.path.join(self.work, "release.ini")
-        with open(path, "w") as f:
+        with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         done = subprocess.run(RUN_TOOL + [path, "--date", date, "--out", self.site, "--listen", "127.0.0.1"],
                               capture_output=True, timeout=120)
@@ -119,7 +126,7 @@ class PublishTest(unittest.TestCase):
         """The live answer, or a release's own one."""
         folder = os.path.join(self.site, "releases", *release) if release else self.site
         with open(os.path.join(folder, "checkupdate.xml"), "rb") as f:
-            return ElementTree.fromstring(f.read())
+            return parse_answer(f.read())
 
     def served(self, url):
         """What nginx serves for url under the generated configuration."""
@@ -146,7 +153,7 @@ class PublishTest(unittest.TestCase):
         self.assertEqual([a.text for a in notes.findall("ACTION")], ["COPY"])
         self.assertEqual(program.findtext("VERSION"), "2.0.0.1")
         self.assertIsNone(notes.find("VERSION"))
-        self.assertEqual(notes.findtext("FILENAME"), "docs\\notes.txt")
+        self.assertEqual(notes.findtext("FILENAME"), "notes.txt")
         for entry in (program, notes):
             url = entry.findtext("URL")
             self.assertTrue(url.startswith("/files/" + SLUG + "/"), url)
@@ -167,6 +174,16 @@ class PublishTest(unittest.TestCase):
         self.assertIn("listen 127.0.0.1:80;", config)
         self.assertIn("alias %s/checkupdate.xml;" % site, config)
         self.assertIn('location ~ "^/files/([A-Za-z0-9-]+)/" { root %s/releases/$1; }' % site, config)
+
+    def test_names_and_message_reach_the_answer_in_code_page_949(self):
+        # The updater reads the answer's bytes as code page 949 text; the release file is UTF-8.
+        text = release_text().replace("filename = notes.txt", "filename = 읽어보기.txt").replace(
+            "message = Quillario update", "message = 퀼라리오 업데이트")
+        self.assertEqual(self.publish(text), (0, ""))
+        with open(os.path.join(self.site, "checkupdate.xml"), "rb") as f:
+            raw = f.read()
+        self.assertIn("<FILENAME>읽어보기.txt</FILENAME>".encode("cp949"), raw)
+        self.assertIn("<MSG>퀼라리오 업데이트</MSG>".encode("cp949"), raw)
 
     def test_next_release_goes_live_and_the_previous_ones_files_stay_served(self):
         self.assertEqual(self.publish(release_text())[0], 0)
@@ -237,15 +254,19 @@ class PublishTest(unittest.TestCase):
             return good.replace("file = notes.txt", "file = " + path).replace(
                 "action = copy", "action = UNCOMPRESS COPY"), path, bytes(data)
         cases = [
-            ("FILENAME leaving the folder", good.replace("filename = docs\\notes.txt", "filename = ..\\notes.txt"),
+            ("FILENAME leaving the folder", good.replace("filename = notes.txt", "filename = ..\\notes.txt"),
              "entry ..\\notes.txt"),
-            ("absolute FILENAME", good.replace("filename = docs\\notes.txt", "filename = C:\\notes.txt"),
+            ("absolute FILENAME", good.replace("filename = notes.txt", "filename = C:\\notes.txt"),
              "entry C:\\notes.txt"),
-            ("device FILENAME", good.replace("filename = docs\\notes.txt", "filename = docs\\con.txt"),
-             "entry docs\\con.txt"),
+            ("device FILENAME", good.replace("filename = notes.txt", "filename = con.txt"),
+             "entry con.txt"),
+            ("FILENAME with a character code page 949 lacks",
+             good.replace("filename = notes.txt", "filename = notes\u00e5\U0001F600.txt"), "entry notes\u00e5\U0001F600.txt"),
+            ("FILENAME in a sub-folder", good.replace("filename = notes.txt", "filename = docs\\notes.txt"),
+             "entry docs\\notes.txt"),
             ("EXENAME leaving the folder", good.replace("exename = Quillario.exe", "exename = ..\\Quillario.exe"),
              "component X86 MAIN"),
-            ("missing file", good.replace("file = notes.txt", "file = gone.txt"), "entry docs\\notes.txt"),
+            ("missing file", good.replace("file = notes.txt", "file = gone.txt"), "entry notes.txt"),
             ("EXENAME program without a version", release_text(main="plain.exe"), "component X86 MAIN"),
             ("unsigned program", release_text(updater="unsigned.exe"), "entry QuillarioUpdate.exe"),
             ("program signed by another name", release_text(updater="other.exe"), "entry QuillarioUpdate.exe"),
@@ -253,25 +274,25 @@ class PublishTest(unittest.TestCase):
              "entry QuillarioUpdate.exe"),
             ("program signed with another key under the signer's certificate",
              release_text(updater="imposter.exe"), "entry QuillarioUpdate.exe"),
-            ("unknown ACTION", good.replace("action = copy", "action = COPY RUN"), "entry docs\\notes.txt"),
+            ("unknown ACTION", good.replace("action = copy", "action = COPY RUN"), "entry notes.txt"),
             ("zipped entry without UNCOMPRESS", good.replace("action = UNCOMPRESS COPY", "action = COPY"),
              "entry QuillarioUpdate.exe"),
             ("UNCOMPRESS on a file that is no ZIP", good.replace("action = copy", "action = UNCOMPRESS COPY"),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("UNCOMPRESS after another ACTION", good.replace("action = copy", "action = COPY UNCOMPRESS"),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive whose first item is a folder", own_archive([("docs/", b""), ("notes.txt", b"n")]),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive whose first item leaves the folder", own_archive([("../notes.txt", b"n")]),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive whose first item names a device", own_archive([("aux.txt", b"n")]),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive whose first item is in a sub-folder", own_archive([("docs/notes.txt", b"n")]),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive with damaged data", own_archive([("notes.txt", b"release notes " * 50)], damage=True),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("own archive holding an unsigned program", own_archive([("notes.exe", fixture("unsigned.exe"))]),
-             "entry docs\\notes.txt"),
+             "entry notes.txt"),
             ("updater component with another EXENAME",
              good.replace("[component X86 MAIN]", "[component X86 MAINUPDATE]"), "component X86 MAINUPDATE"),
             ("date that the answer would mangle", (good, "2026 <12>"), "date"),
