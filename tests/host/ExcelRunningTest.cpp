@@ -3,7 +3,27 @@
 #include "HostTestSupport.h"
 #include "host/win32/HostProbes.h"
 
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
 namespace {
+
+// Whether a process snapshot lists the process under a name yet: Wine names
+// a new process only once its loader has run, which may be after
+// CreateProcess returned.
+bool SnapshotNamesProcess(DWORD processId)
+{
+    ScopedFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
+        if (entry.th32ProcessID == processId) return std::strlen(entry.szExeFile) > 0;
+    }
+    return false;
+}
 
 TEST(ExcelRunning, NothingNamedExcelRuns)
 {
@@ -28,10 +48,11 @@ TEST_P(ExcelRunningAs, FindsExcelInAnyLetterCaseAndNothingElse)
     {
         ChildProcess stub;
         ASSERT_TRUE(stub.Start(program, c.fileName));
-        // The new process is in every snapshot taken after CreateProcess returned.
+        ASSERT_TRUE(WaitUntil([&] { return SnapshotNamesProcess(::GetProcessId(stub.Handle())); }));
         EXPECT_EQ(c.found, IsExcelRunning());
     }
-    EXPECT_FALSE(IsExcelRunning());
+    // An ended process may stay listed for a moment.
+    EXPECT_TRUE(WaitUntil([] { return !IsExcelRunning(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExcelRunningAs, ::testing::Values(
