@@ -142,7 +142,8 @@ def main():
     run = Run(fixtures, None, "published-site", os.path.join(fixtures.build_dir, "e2e-prefix"))
     run.debug_host = HOST
     install_1_0(run)
-    folder = os.path.join(run.root, "publish")
+    # nginx.conf must carry a folder with a blank and a ';'.
+    folder = os.path.join(run.root, "publish site;1")
     site = publish(tool, fixtures, publisher, folder, DATE)
     nginx = start_nginx(site)
     failures = []

@@ -28,5 +28,13 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
 // served files, keyed by PlannedEntry::served.
 std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<long long, std::string>>& served);
 
+// Whether nginx.conf can name the site folder: no '"', '$', backslash or
+// control character in its absolute path.
+bool IsNginxSafeSite(const std::string& siteDir);
+
+// Whether the text is an address or host name nginx can listen on, and
+// nothing more.
+bool IsListenAddress(const std::string& listen);
+
 // A complete nginx.conf serving the site on listen:80.
 std::string NginxConfig(const std::string& siteDir, const std::string& listen);

@@ -30,6 +30,11 @@ int main(int argc, char** argv)
         else return Usage();
     }
     if (releaseFile.empty() || date.empty() || out.empty()) return Usage();
+    if (!IsListenAddress(listen) || !IsNginxSafeSite(out)) {
+        std::fprintf(stderr, "quillario-publish: refused: nginx.conf cannot name --listen %s or the folder %s\n",
+                     listen.c_str(), out.c_str());
+        return 1;
+    }
     Release release;
     ReleasePlan plan;
     std::string error;

@@ -101,7 +101,7 @@ def snapshot(folder):
 class PublishTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="publish-test.")
-        self.site = os.path.join(self.work, "site")
+        self.site = os.path.join(self.work, "update site")
         with open(os.path.join(self.work, "notes.txt"), "wb") as f:
             f.write(b"release notes\n")
 
@@ -172,8 +172,8 @@ class PublishTest(unittest.TestCase):
             config = f.read()
         site = ("Z:" if WINE_RUN else "") + os.path.realpath(self.site)
         self.assertIn("listen 127.0.0.1:80;", config)
-        self.assertIn("alias %s/checkupdate.xml;" % site, config)
-        self.assertIn('location ~ "^/files/([A-Za-z0-9-]+)/" { root %s/releases/$1; }' % site, config)
+        self.assertIn('alias "%s/checkupdate.xml";' % site, config)
+        self.assertIn('location ~ "^/files/([A-Za-z0-9-]+)/" { root "%s/releases/$1"; }' % site, config)
 
     def test_names_and_message_reach_the_answer_in_code_page_949(self):
         # The updater reads the answer's bytes as code page 949 text; the release file is UTF-8.
@@ -311,6 +311,21 @@ class PublishTest(unittest.TestCase):
                 self.assertEqual(status, 1, err)
                 self.assertIn("refused: " + named, err)
                 self.assertEqual(snapshot(self.site), before)
+
+    def test_what_nginx_conf_cannot_carry_is_refused(self):
+        for name, listen, site in [
+            ("listen with more directives", "127.0.0.1:80; include /etc/passwd", "site"),
+            ("listen with a blank", "127.0.0.1 ", "site"),
+            ("site folder with a variable", "127.0.0.1", "site$uri"),
+            ("site folder with a quote", "127.0.0.1", 'site"'),
+        ]:
+            with self.subTest(name):
+                path = self.write("release.ini", release_text().encode())
+                done = subprocess.run(RUN_TOOL + [path, "--date", DATE, "--out", os.path.join(self.work, site),
+                                                  "--listen", listen], capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"refused: nginx.conf cannot name", done.stderr)
+                self.assertEqual(sorted(os.listdir(self.work)), ["notes.txt", "release.ini"])
 
     def test_refusal_on_a_new_site_creates_no_folder(self):
         status, err = self.publish(release_text(updater="unsigned.exe"))
