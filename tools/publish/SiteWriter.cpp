@@ -237,8 +237,10 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
         fs::remove_all(unfinished, failure);
         return false;
     }
-    fs::rename(unfinished, release, failure);
-    if (failure || !WriteText(site / kProbeFile, kProbePage) ||
+    // The C library's rename, not std::filesystem's: on Windows the latter
+    // asks to replace an existing target, which a folder's rename refuses.
+    if (std::rename(unfinished.string().c_str(), release.string().c_str()) != 0 ||
+        !WriteText(site / kProbeFile, kProbePage) ||
         !WriteText(site / "nginx.conf", NginxConfig(options.siteDir, options.listen))) {
         error = "cannot write the site's documents into " + site.string();
         return false;
