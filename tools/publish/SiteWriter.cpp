@@ -5,6 +5,8 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -28,23 +30,34 @@ bool WriteText(const fs::path& path, const std::string& text)
     return !out.fail();
 }
 
-// The item carries its source's modification time: the updater gives the
-// unpacked file the archive's time, and the same release makes the same ZIP.
-zip_fileinfo ItemInfo(const std::string& source)
-{
+// The item's time: its source's modification time, in UTC, since the
+// updater takes the DOS fields as they stand and prefers the extended-time
+// field. The same release thus makes the same ZIP.
+struct ItemTime {
     zip_fileinfo info{};
+    std::array<unsigned char, 9> extra{};  // extended-time field, modification time only
+    bool known = false;
+};
+
+ItemTime ItemTimeOf(const std::string& source)
+{
+    ItemTime time;
     struct stat status {};
-    if (stat(source.c_str(), &status) != 0) return info;
+    if (stat(source.c_str(), &status) != 0) return time;
     const std::time_t modified = status.st_mtime;
-    const std::tm* local = std::localtime(&modified);
-    if (!local) return info;
-    info.tmz_date.tm_sec = local->tm_sec;
-    info.tmz_date.tm_min = local->tm_min;
-    info.tmz_date.tm_hour = local->tm_hour;
-    info.tmz_date.tm_mday = local->tm_mday;
-    info.tmz_date.tm_mon = local->tm_mon;
-    info.tmz_date.tm_year = local->tm_year + 1900;
-    return info;
+    const std::tm* utc = std::gmtime(&modified);
+    if (!utc) return time;
+    time.info.tmz_date.tm_sec = utc->tm_sec;
+    time.info.tmz_date.tm_min = utc->tm_min;
+    time.info.tmz_date.tm_hour = utc->tm_hour;
+    time.info.tmz_date.tm_mday = utc->tm_mday;
+    time.info.tmz_date.tm_mon = utc->tm_mon;
+    time.info.tmz_date.tm_year = utc->tm_year + 1900;
+    const auto seconds = static_cast<std::uint32_t>(modified);
+    time.extra = {0x55, 0x54, 5, 0, 1, static_cast<unsigned char>(seconds), static_cast<unsigned char>(seconds >> 8),
+                  static_cast<unsigned char>(seconds >> 16), static_cast<unsigned char>(seconds >> 24)};
+    time.known = true;
+    return time;
 }
 
 // A one-item archive: the updater unpacks the first item under its name.
@@ -54,9 +67,10 @@ bool WriteZip(const fs::path& path, const std::string& item, const std::string& 
     if (!ReadWholeFile(source, bytes)) return false;
     zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
     if (!zip) return false;
-    const zip_fileinfo info = ItemInfo(source);
-    bool written = zipOpenNewFileInZip(zip, item.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       Z_BEST_COMPRESSION) == ZIP_OK;
+    const ItemTime time = ItemTimeOf(source);
+    const auto extraSize = static_cast<uInt>(time.known ? time.extra.size() : 0);
+    bool written = zipOpenNewFileInZip(zip, item.c_str(), &time.info, time.extra.data(), extraSize, time.extra.data(),
+                                       extraSize, nullptr, Z_DEFLATED, Z_BEST_COMPRESSION) == ZIP_OK;
     written = written && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
     written = zipCloseFileInZip(zip) == ZIP_OK && written;
     return zipClose(zip, nullptr) == ZIP_OK && written;

@@ -6,14 +6,15 @@ Usage: publish_test.py QUILLARIO_PUBLISH FIXTURES_DIR [WINE_RUN TRUST_TEST_ROOT]
 With WINE_RUN the tool is the Windows console program, run under Wine in a
 prefix that TRUST_TEST_ROOT makes trust the fixtures' test root."""
 
+import calendar
 import hashlib
 import io
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -108,12 +109,13 @@ class PublishTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def publish(self, text, date=DATE):
+    def publish(self, text, date=DATE, timezone=None):
         path = os.path.join(self.work, "release.ini")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+        env = dict(os.environ, TZ=timezone) if timezone else None
         done = subprocess.run(RUN_TOOL + [path, "--date", date, "--out", self.site, "--listen", "127.0.0.1"],
-                              capture_output=True, timeout=120)
+                              capture_output=True, timeout=120, env=env)
         return done.returncode, done.stderr.decode().replace("\r\n", "\n")
 
     def write(self, name, data):
@@ -210,16 +212,18 @@ class PublishTest(unittest.TestCase):
             self.served(url)
 
     def test_zipped_item_carries_its_source_time_and_the_same_bytes_make_the_same_archive(self):
+        # The updater takes the DOS time as UTC and prefers the extended-time
+        # field; a maker east of Greenwich must not shift the installed time.
         program = self.write("updater.exe", fixture("program-2001.exe"))
-        moment = time.mktime((2025, 3, 4, 5, 6, 8, 0, 0, -1))
+        moment = calendar.timegm((2025, 3, 4, 5, 6, 8))
         os.utime(program, (moment, moment))
         archives = []
         for date in (DATE, "2026-12-18"):
-            self.assertEqual(self.publish(release_text(updater=program), date=date), (0, ""))
-            url = self.urls(self.answer())[0]
-            archives.append(self.served(url))
+            self.assertEqual(self.publish(release_text(updater=program), date=date, timezone="KST-9"), (0, ""))
+            archives.append(self.served(self.urls(self.answer())[0]))
         item = zipfile.ZipFile(io.BytesIO(archives[0])).infolist()[0]
         self.assertEqual(item.date_time, (2025, 3, 4, 5, 6, 8))
+        self.assertEqual(item.extra, b"UT\x05\x00\x01" + struct.pack("<I", moment))
         self.assertEqual(archives[0], archives[1])
 
     def test_the_makers_own_archive_is_served_as_it_is(self):
