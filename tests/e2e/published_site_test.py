@@ -22,6 +22,7 @@ from scenarios import Checks  # noqa: E402
 
 HOST = "127.0.0.1"
 DATE = "2026-12-17 09:00"
+SLUG = "2026-12-17-09-00"  # the release folder the tool names after DATE
 NEXT_DATE = "2026-12-18 09:00"
 MESSAGE = "Quillario Plus 1.1"
 START_WITHIN_S = 20
@@ -102,7 +103,7 @@ def next_release_goes_live(tool, fixtures, publisher, folder, failures):
     """Publishes the next release while nginx serves the first: the live
     answer is the new one, and every file the first answer names is still
     served whole."""
-    previous = os.path.join(folder, "site", "releases", "2026-12-17-09-00", "checkupdate.xml")
+    previous = os.path.join(folder, "site", "releases", SLUG, "checkupdate.xml")
     with open(previous, "rb") as f:
         files = list(parse_answer(f.read()).iter("FILE"))
     publish(tool, fixtures, publisher, folder, NEXT_DATE, new_updater=True)
