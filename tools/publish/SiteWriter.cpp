@@ -95,7 +95,7 @@ std::string ReadText(const fs::path& path)
 // Writes the release's files and documents into folder.
 bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
 {
-    std::vector<std::pair<long long, std::string>> served;
+    ServedFiles served;
     for (const auto& component : plan.components) {
         for (const auto& entry : component.entries) {
             const fs::path target = folder / "files" / plan.slug / entry.served;
@@ -115,7 +115,7 @@ bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& 
                 error = "cannot write " + target.string();
                 return false;
             }
-            served.emplace_back(static_cast<long long>(size), sha);
+            served[entry.served] = {static_cast<long long>(size), sha};
         }
     }
     if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, served)) ||
@@ -141,11 +141,10 @@ bool ReleaseExists(const std::string& siteDir, const std::string& slug)
     return fs::exists(fs::path(siteDir) / "releases" / slug, ignored);
 }
 
-std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<long long, std::string>>& served)
+std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<QUILL>\n<HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE>"
                       "<MSG>" + plan.message + "</MSG><DATE>" + plan.date + "</DATE></HEAD>\n<DATA>\n";
-    std::size_t next = 0;
     for (const char* platform : {"X86", "X64"}) {
         std::string body;
         for (const auto& component : plan.components) {
@@ -153,7 +152,7 @@ std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<
             body += "<" + component.source->name + " VERSION=\"" + component.version + "\" EXENAME=\"" +
                     component.exename + "\">\n";
             for (const auto& entry : component.entries) {
-                const auto& [size, sha] = served[next++];
+                const auto& [size, sha] = served.at(entry.served);
                 body += "<FILE><URL>/files/" + plan.slug + "/" + entry.served + "</URL><FILENAME>" +
                         entry.filename + "</FILENAME>";
                 if (!entry.version.empty()) body += "<VERSION>" + entry.version + "</VERSION>";

@@ -4,7 +4,9 @@
 
 #include "tools/publish/ReleasePlan.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 struct SiteOptions {
     std::string siteDir;
@@ -24,9 +26,11 @@ bool ReleaseExists(const std::string& siteDir, const std::string& slug);
 // False with a message on an I/O error; an unfinished release is removed.
 bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string& error);
 
-// The answer document for the plan; sizes and digests are those of the
-// served files, keyed by PlannedEntry::served.
-std::string AnswerDocument(const ReleasePlan& plan, const std::vector<std::pair<long long, std::string>>& served);
+// Size and SHA-256 of each served file, by PlannedEntry::served.
+using ServedFiles = std::map<std::string, std::pair<long long, std::string>>;
+
+// The answer document for the plan, with the sizes and digests of the served files.
+std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served);
 
 // Whether nginx.conf can name the site folder: no '"', '$', backslash or
 // control character in its absolute path.

@@ -9,6 +9,7 @@ prefix that TRUST_TEST_ROOT makes trust the fixtures' test root."""
 import calendar
 import hashlib
 import io
+import itertools
 import os
 import shutil
 import struct
@@ -48,6 +49,12 @@ action = copy
 [component X86 MAIN]
 exename = Quillario.exe
 program = {main}
+
+# After an X64 component: the answer lists X86 first.
+[entry]
+file = main.dat
+filename = main.dat
+action = COPY
 """
 
 
@@ -105,6 +112,8 @@ class PublishTest(unittest.TestCase):
         self.site = os.path.join(self.work, "update site")
         with open(os.path.join(self.work, "notes.txt"), "wb") as f:
             f.write(b"release notes\n")
+        with open(os.path.join(self.work, "main.dat"), "wb") as f:
+            f.write(b"main data, longer than the notes\n")
 
     def tearDown(self):
         shutil.rmtree(self.work)
@@ -156,12 +165,14 @@ class PublishTest(unittest.TestCase):
         self.assertEqual(program.findtext("VERSION"), "2.0.0.1")
         self.assertIsNone(notes.find("VERSION"))
         self.assertEqual(notes.findtext("FILENAME"), "notes.txt")
-        for entry in (program, notes):
+        for entry in answer.iter("FILE"):
             url = entry.findtext("URL")
             self.assertTrue(url.startswith("/files/" + SLUG + "/"), url)
             served = self.served(url)
-            self.assertEqual(entry.findtext("SIZE"), str(len(served)))
-            self.assertEqual(entry.findtext("SHA256"), hashlib.sha256(served).hexdigest())
+            self.assertEqual(entry.findtext("SIZE"), str(len(served)), url)
+            self.assertEqual(entry.findtext("SHA256"), hashlib.sha256(served).hexdigest(), url)
+        for entry in (program, notes):
+            served = self.served(entry.findtext("URL"))
             if entry is program:
                 archive = zipfile.ZipFile(io.BytesIO(served))
                 self.assertEqual(archive.namelist(), ["QuillarioUpdate.exe"])
@@ -220,7 +231,7 @@ class PublishTest(unittest.TestCase):
         archives = []
         for date in (DATE, "2026-12-18"):
             self.assertEqual(self.publish(release_text(updater=program), date=date, timezone="KST-9"), (0, ""))
-            archives.append(self.served(self.urls(self.answer())[0]))
+            archives.append(self.served(self.answer().find("DATA/X64/UPDATER/FILE").findtext("URL")))
         item = zipfile.ZipFile(io.BytesIO(archives[0])).infolist()[0]
         self.assertEqual(item.date_time, (2025, 3, 4, 5, 6, 8))
         self.assertEqual(item.extra, b"UT\x05\x00\x01" + struct.pack("<I", moment))
@@ -247,16 +258,17 @@ class PublishTest(unittest.TestCase):
 
     def test_refusals_name_the_entry_and_write_nothing(self):
         good = release_text()
-        archives = []
+        numbers = itertools.count(1)
 
         def own_archive(items, damage=False):
+            """The release with notes.txt replaced by this archive of the maker's own."""
             data = bytearray(zip_of(items))
             if damage:  # a byte of the deflated data, past the 30-byte header and the name
                 data[30 + len(items[0][0]) + 5] ^= 0xFF
-            archives.append(bytes(data))
-            path = os.path.join(self.work, "own-%d.zip" % len(archives))
+            path = self.write("own-%d.zip" % next(numbers), bytes(data))
             return good.replace("file = notes.txt", "file = " + path).replace(
-                "action = copy", "action = UNCOMPRESS COPY"), path, bytes(data)
+                "action = copy", "action = UNCOMPRESS COPY")
+
         cases = [
             ("FILENAME leaving the folder", good.replace("filename = notes.txt", "filename = ..\\notes.txt"),
              "entry ..\\notes.txt"),
@@ -307,9 +319,6 @@ class PublishTest(unittest.TestCase):
         before = snapshot(self.site)
         for name, case, named in cases:
             with self.subTest(name):
-                if isinstance(case, tuple) and len(case) == 3:
-                    case, path, data = case
-                    self.write(path, data)
                 text, date = case if isinstance(case, tuple) else (case, "2026-12-20")
                 status, err = self.publish(text, date=date)
                 self.assertEqual(status, 1, err)
@@ -329,7 +338,7 @@ class PublishTest(unittest.TestCase):
                                                   "--listen", listen], capture_output=True, timeout=120)
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(b"refused: nginx.conf cannot name", done.stderr)
-                self.assertEqual(sorted(os.listdir(self.work)), ["notes.txt", "release.ini"])
+                self.assertEqual(sorted(os.listdir(self.work)), ["main.dat", "notes.txt", "release.ini"])
 
     def test_refusal_on_a_new_site_creates_no_folder(self):
         status, err = self.publish(release_text(updater="unsigned.exe"))
