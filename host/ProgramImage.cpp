@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr std::size_t kDosHeaderSize = 0x40;
 constexpr std::size_t kHeaderOffsetField = 0x3C;
-constexpr unsigned char kPeSignature[] = {'P', 'E', 0, 0};
+constexpr unsigned char kPeSignature[kPeSignatureSize] = {'P', 'E', 0, 0};
 
 std::uint32_t ReadLittleEndian32(const unsigned char* at)
 {
@@ -16,11 +15,22 @@ std::uint32_t ReadLittleEndian32(const unsigned char* at)
 
 }  // namespace
 
+std::optional<std::uint32_t> ProgramHeaderOffset(const unsigned char* dosHeader, std::size_t size)
+{
+    if (size < kDosHeaderSize || dosHeader[0] != 'M' || dosHeader[1] != 'Z') return std::nullopt;
+    const std::uint32_t offset = ReadLittleEndian32(dosHeader + kHeaderOffsetField);
+    if (offset > kLargestProgramHeaderOffset) return std::nullopt;
+    return offset;
+}
+
+bool IsPeSignature(const unsigned char* bytes)
+{
+    return std::memcmp(bytes, kPeSignature, kPeSignatureSize) == 0;
+}
+
 bool IsProgramImage(const unsigned char* bytes, std::size_t size)
 {
-    if (size < kDosHeaderSize || bytes[0] != 'M' || bytes[1] != 'Z') return false;
-    const std::uint32_t offset = ReadLittleEndian32(bytes + kHeaderOffsetField);
+    const std::optional<std::uint32_t> offset = ProgramHeaderOffset(bytes, size);
     // Compared without adding to the offset, so a huge one cannot wrap.
-    if (offset > kLargestProgramHeaderOffset || offset > size - sizeof kPeSignature) return false;
-    return std::memcmp(bytes + offset, kPeSignature, sizeof kPeSignature) == 0;
+    return offset && *offset <= size - kPeSignatureSize && IsPeSignature(bytes + *offset);
 }

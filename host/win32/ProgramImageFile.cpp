@@ -1,15 +1,17 @@
 #include "host/win32/CodeSignature.h"
 
-#include <algorithm>
-
 #include "host/ProgramImage.h"
 
 namespace {
 
-struct UnmapView {
-    void operator()(const void* view) const { ::UnmapViewOfFile(view); }
-};
-using ScopedView = ScopedHandle<NullInvalidTraits<const void*, UnmapView>>;
+// Exactly length bytes from the offset, or false.
+bool ReadAt(HANDLE file, std::uint32_t offset, unsigned char* bytes, DWORD length)
+{
+    OVERLAPPED at = {};
+    at.Offset = offset;
+    DWORD got = 0;
+    return ::ReadFile(file, bytes, length, &got, &at) && got == length;
+}
 
 }  // namespace
 
@@ -18,15 +20,12 @@ bool IsProgramImageFile(const char* path)
     // Others keep every right meanwhile: this only looks.
     ScopedFileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size = {};
-    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0) return false;
-    // Mapped rather than read: only the pages the rule touches are loaded,
-    // wherever the header lies.
-    const std::size_t span =
-        static_cast<std::size_t>(std::min<ULONGLONG>(static_cast<ULONGLONG>(size.QuadPart), kProgramImageSpan));
-    ScopedKernelHandle mapping(::CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping) return false;
-    ScopedView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, span));
-    if (!view) return false;
-    return IsProgramImage(static_cast<const unsigned char*>(view.Get()), span);
+    if (!file) return false;
+    // Two small reads, wherever the header lies: nothing large is mapped, so
+    // a 32-bit process short of address space cannot take a program for data.
+    unsigned char header[kDosHeaderSize];
+    if (!ReadAt(file.Get(), 0, header, sizeof header)) return false;
+    const std::optional<std::uint32_t> offset = ProgramHeaderOffset(header, sizeof header);
+    unsigned char signature[kPeSignatureSize];
+    return offset && ReadAt(file.Get(), *offset, signature, sizeof signature) && IsPeSignature(signature);
 }

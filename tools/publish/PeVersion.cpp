@@ -1,5 +1,7 @@
 #include "tools/publish/PeVersion.h"
 
+#include "host/ProgramImage.h"
+
 namespace {
 
 constexpr std::uint32_t kRtVersion = 16;
@@ -41,12 +43,12 @@ class Image {
 public:
     explicit Image(const Bytes& bytes) : bytes_(bytes) {}
 
-    // The resource directory's RVA, after the headers have been checked.
+    // The resource directory's RVA of a program image (IsProgramImage), after
+    // the headers past its PE signature have been checked.
     std::optional<std::uint32_t> ResourceRva()
     {
-        if (bytes_.U16(0) != 0x5A4Du) return std::nullopt;
         const auto pe = bytes_.U32(0x3C);
-        if (!pe || bytes_.U32(*pe) != 0x00004550u) return std::nullopt;
+        if (!pe) return std::nullopt;
         const std::uint64_t coff = std::uint64_t{*pe} + 4;
         const auto sectionCount = bytes_.U16(coff + 2);
         const auto optionalSize = bytes_.U16(coff + 16);
@@ -114,6 +116,7 @@ std::optional<std::uint32_t> DirectoryEntry(const Bytes& bytes, const Image& ima
 
 std::optional<PeFileVersion> ReadPeFileVersion(const unsigned char* data, std::size_t size)
 {
+    if (!IsProgramImage(data, size)) return std::nullopt;
     const Bytes bytes(data, size);
     Image image(bytes);
     const auto root = image.ResourceRva();

@@ -13,6 +13,6 @@ struct PeFileVersion {
 
 // bytes: the whole file, size bytes. The fixed file version of the first
 // language of the first RT_VERSION resource, as Windows' version probe
-// reports it; nothing when the bytes are no PE image, carry no version
+// reports it; nothing when the bytes are no program image (IsProgramImage), carry no version
 // resource, or any offset on the way leads outside the bytes.
 std::optional<PeFileVersion> ReadPeFileVersion(const unsigned char* bytes, std::size_t size);

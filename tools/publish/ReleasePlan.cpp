@@ -62,7 +62,6 @@ std::string UrlSafe(const std::string& name)
 
 std::string VersionText(const std::vector<unsigned char>& bytes)
 {
-    if (!IsProgramImage(bytes.data(), bytes.size())) return {};
     const auto version = ReadPeFileVersion(bytes.data(), bytes.size());
     return version ? std::string(FormatFileVersion(version->versionMS, version->versionLS)) : std::string();
 }
