@@ -129,6 +129,7 @@ private:
         }
         const bool unpacked = !source.actions.empty() && source.actions[0] == "UNCOMPRESS";
         if (source.zip && !unpacked) return Fail(what, "a zipped entry needs UNCOMPRESS as its first ACTION", error);
+        const bool zippedByMaker = unpacked && !source.zip;
 
         entry.source = &source;
         entry.path = source.file;
@@ -143,7 +144,7 @@ private:
             if (!IsUnpackableItem(name.c_str(), 0)) return Fail(what, "ZIP item " + name + " would not be unpacked", error);
             entry.item = name;
             entry.served += ".zip";
-        } else if (unpacked) {
+        } else if (zippedByMaker) {
             // The maker's own archive, served as it is: what counts is its first item.
             std::string item;
             if (!ReadFirstArchiveItem(entry.path, item, bytes))
@@ -154,6 +155,10 @@ private:
             entry.served += ".zip";
         }
         if (IsProgramImage(bytes.data(), bytes.size())) {
+            // Checked from a fresh copy of the bytes, an archive's item or not:
+            // Wine's trust provider judges an unstamped signature at the file's
+            // modification time, which a maker's old file may put before the
+            // certificate's.
             const ScratchFile program(bytes);
             std::string why = "cannot hold a copy of it to check its signature";
             if (program.Path().empty() || !IsSignedBy(program.Path(), release_.ca, release_.publisher, why))

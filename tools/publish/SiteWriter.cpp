@@ -1,5 +1,6 @@
 #include "tools/publish/SiteWriter.h"
 
+#include "net/UpdateProtocol.h"
 #include "tools/publish/FileDigest.h"
 
 #include <minizip/zip.h>
@@ -11,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +21,9 @@ namespace {
 
 const char kAnswerFile[] = "checkupdate.xml";
 const char kIndexFile[] = "release.index";
-const char kProbeFile[] = "kivcheck.htm";
-const char kProbePage[] = "<html><body>ok</body></html>\n";
+// The probe page as the updater asks for it, without its leading '/'.
+const char* const kProbeFile = update_protocol::kProbePage + 1;
+const char kProbeText[] = "<html><body>ok</body></html>\n";
 const char kUnfinished[] = ".unfinished";
 
 bool WriteText(const fs::path& path, const std::string& text)
@@ -92,6 +96,36 @@ std::string ReadText(const fs::path& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Size and SHA-256 of each served file, by PlannedEntry::served.
+using ServedFiles = std::map<std::string, std::pair<long long, std::string>>;
+
+// The answer document for the plan, with the sizes and digests of the served files.
+std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<QUILL>\n<HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE>"
+                      "<MSG>" + plan.message + "</MSG><DATE>" + plan.date + "</DATE></HEAD>\n<DATA>\n";
+    for (const char* platform : {"X86", "X64"}) {
+        std::string body;
+        for (const auto& component : plan.components) {
+            if (component.source->platform != platform) continue;
+            body += "<" + component.source->name + " VERSION=\"" + component.version + "\" EXENAME=\"" +
+                    component.exename + "\">\n";
+            for (const auto& entry : component.entries) {
+                const auto& [size, sha] = served.at(entry.served);
+                body += "<FILE><URL>/files/" + plan.slug + "/" + entry.served + "</URL><FILENAME>" +
+                        entry.filename + "</FILENAME>";
+                if (!entry.version.empty()) body += "<VERSION>" + entry.version + "</VERSION>";
+                body += "<SIZE>" + std::to_string(size) + "</SIZE><SHA256>" + sha + "</SHA256>";
+                for (const auto& action : entry.source->actions) body += "<ACTION>" + action + "</ACTION>";
+                body += "</FILE>\n";
+            }
+            body += "</" + component.source->name + ">\n";
+        }
+        if (!body.empty()) xml += std::string("<") + platform + ">\n" + body + "</" + platform + ">\n";
+    }
+    return xml + "</DATA>\n</QUILL>\n";
+}
+
 // Writes the release's files and documents into folder.
 bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
 {
@@ -126,69 +160,17 @@ bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& 
     return true;
 }
 
-}  // namespace
-
-std::string ReadLiveIndex(const std::string& siteDir)
+// The site folder as nginx.conf names it.
+std::string SitePath(const std::string& siteDir)
 {
-    const std::string date = AnswerDate(ReadText(fs::path(siteDir) / kAnswerFile));
-    if (date.empty()) return {};
-    return ReadText(fs::path(siteDir) / "releases" / ReleaseSlug(date) / kIndexFile);
+    return fs::absolute(siteDir).lexically_normal().generic_string();
 }
 
-bool ReleaseExists(const std::string& siteDir, const std::string& slug)
-{
-    std::error_code ignored;
-    return fs::exists(fs::path(siteDir) / "releases" / slug, ignored);
-}
-
-std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served)
-{
-    std::string xml = "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\n<QUILL>\n<HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE>"
-                      "<MSG>" + plan.message + "</MSG><DATE>" + plan.date + "</DATE></HEAD>\n<DATA>\n";
-    for (const char* platform : {"X86", "X64"}) {
-        std::string body;
-        for (const auto& component : plan.components) {
-            if (component.source->platform != platform) continue;
-            body += "<" + component.source->name + " VERSION=\"" + component.version + "\" EXENAME=\"" +
-                    component.exename + "\">\n";
-            for (const auto& entry : component.entries) {
-                const auto& [size, sha] = served.at(entry.served);
-                body += "<FILE><URL>/files/" + plan.slug + "/" + entry.served + "</URL><FILENAME>" +
-                        entry.filename + "</FILENAME>";
-                if (!entry.version.empty()) body += "<VERSION>" + entry.version + "</VERSION>";
-                body += "<SIZE>" + std::to_string(size) + "</SIZE><SHA256>" + sha + "</SHA256>";
-                for (const auto& action : entry.source->actions) body += "<ACTION>" + action + "</ACTION>";
-                body += "</FILE>\n";
-            }
-            body += "</" + component.source->name + ">\n";
-        }
-        if (!body.empty()) xml += std::string("<") + platform + ">\n" + body + "</" + platform + ">\n";
-    }
-    return xml + "</DATA>\n</QUILL>\n";
-}
-
-bool IsNginxSafeSite(const std::string& siteDir)
-{
-    const std::string site = fs::absolute(siteDir).lexically_normal().generic_string();
-    for (const unsigned char c : site) {
-        if (c < 0x20 || c == '"' || c == '$' || c == '\\') return false;
-    }
-    return true;
-}
-
-bool IsListenAddress(const std::string& listen)
-{
-    if (listen.empty()) return false;
-    for (const unsigned char c : listen) {
-        if (!isalnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']') return false;
-    }
-    return true;
-}
-
+// A complete nginx.conf serving the site on listen:80.
 std::string NginxConfig(const std::string& siteDir, const std::string& listen)
 {
     // Quoted, so a site folder may hold blanks and ';' (IsNginxSafeSite keeps out what quotes cannot).
-    const std::string site = fs::absolute(siteDir).lexically_normal().generic_string();
+    const std::string site = SitePath(siteDir);
     const auto in = [&site](const std::string& path) { return "\"" + site + "/" + path + "\""; };
     return "# Generated by quillario-publish: serves the static site in " + site + ".\n"
            "pid " + in("run/nginx.pid") + ";\n"
@@ -210,10 +192,10 @@ std::string NginxConfig(const std::string& siteDir, const std::string& listen)
            "  server_tokens off;\n"
            "  server {\n"
            "    listen " + listen + ":80;\n"
-           "    location = /" + kProbeFile + " { alias " + in(kProbeFile) + "; }\n"
+           "    location = " + update_protocol::kProbePage + " { alias " + in(kProbeFile) + "; }\n"
            "    # The check is a POST; the static answer is served for it. The static\n"
            "    # handler answers POST with 405, which is turned into the answer itself.\n"
-           "    location = /kiv/checkupdate.php {\n"
+           "    location = " + update_protocol::kCheckObject + " {\n"
            "      types { }\n"
            "      default_type text/xml;\n"
            "      alias " + in(kAnswerFile) + ";\n"
@@ -233,6 +215,38 @@ std::string NginxConfig(const std::string& siteDir, const std::string& listen)
            "}\n";
 }
 
+}  // namespace
+
+std::string ReadLiveIndex(const std::string& siteDir)
+{
+    const std::string date = AnswerDate(ReadText(fs::path(siteDir) / kAnswerFile));
+    if (date.empty()) return {};
+    return ReadText(fs::path(siteDir) / "releases" / ReleaseSlug(date) / kIndexFile);
+}
+
+bool ReleaseExists(const std::string& siteDir, const std::string& slug)
+{
+    std::error_code ignored;
+    return fs::exists(fs::path(siteDir) / "releases" / slug, ignored);
+}
+
+bool IsNginxSafeSite(const std::string& siteDir)
+{
+    for (const unsigned char c : SitePath(siteDir)) {
+        if (c < 0x20 || c == '"' || c == '$' || c == '\\') return false;
+    }
+    return true;
+}
+
+bool IsListenAddress(const std::string& listen)
+{
+    if (listen.empty()) return false;
+    for (const unsigned char c : listen) {
+        if (!isalnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']') return false;
+    }
+    return true;
+}
+
 bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string& error)
 {
     const fs::path site(options.siteDir);
@@ -241,8 +255,8 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
     std::error_code failure;
     // What an interrupted run left is never live: start that release again.
     fs::remove_all(unfinished, failure);
-    for (const char* folder : {"logs", "run"}) fs::create_directories(site / folder, failure);
-    if (failure || !fs::create_directories(unfinished, failure)) {
+    const auto make = [&failure](const fs::path& folder) { return fs::create_directories(folder, failure) || !failure; };
+    if (!make(site / "logs") || !make(site / "run") || !fs::create_directories(unfinished, failure)) {
         error = "cannot create " + unfinished.string();
         return false;
     }
@@ -253,7 +267,7 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
     // The C library's rename, not std::filesystem's: on Windows the latter
     // asks to replace an existing target, which a folder's rename refuses.
     if (std::rename(unfinished.string().c_str(), release.string().c_str()) != 0 ||
-        !WriteText(site / kProbeFile, kProbePage) ||
+        !WriteText(site / kProbeFile, kProbeText) ||
         !WriteText(site / "nginx.conf", NginxConfig(options.siteDir, options.listen))) {
         error = "cannot write the site's documents into " + site.string();
         return false;

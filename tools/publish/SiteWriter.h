@@ -4,9 +4,7 @@
 
 #include "tools/publish/ReleasePlan.h"
 
-#include <map>
 #include <string>
-#include <utility>
 
 struct SiteOptions {
     std::string siteDir;
@@ -26,12 +24,6 @@ bool ReleaseExists(const std::string& siteDir, const std::string& slug);
 // False with a message on an I/O error; an unfinished release is removed.
 bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string& error);
 
-// Size and SHA-256 of each served file, by PlannedEntry::served.
-using ServedFiles = std::map<std::string, std::pair<long long, std::string>>;
-
-// The answer document for the plan, with the sizes and digests of the served files.
-std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served);
-
 // Whether nginx.conf can name the site folder: no '"', '$', backslash or
 // control character in its absolute path.
 bool IsNginxSafeSite(const std::string& siteDir);
@@ -39,6 +31,3 @@ bool IsNginxSafeSite(const std::string& siteDir);
 // Whether the text is an address or host name nginx can listen on, and
 // nothing more.
 bool IsListenAddress(const std::string& listen);
-
-// A complete nginx.conf serving the site on listen:80.
-std::string NginxConfig(const std::string& siteDir, const std::string& listen);

@@ -35,16 +35,18 @@ int main(int argc, char** argv)
                      listen.c_str(), out.c_str());
         return 1;
     }
+    // Before any file is read, hashed or checked.
+    const std::string slug = ReleaseSlug(date);
+    if (ReleaseExists(out, slug)) {
+        std::fprintf(stderr, "quillario-publish: refused: release %s is already published\n", slug.c_str());
+        return 1;
+    }
     Release release;
     ReleasePlan plan;
     std::string error;
     if (!ReadReleaseFile(releaseFile, release, error) ||
         !PlanRelease(release, date, ReadLiveIndex(out), plan, error)) {
         std::fprintf(stderr, "quillario-publish: refused: %s\n", error.c_str());
-        return 1;
-    }
-    if (ReleaseExists(out, plan.slug)) {
-        std::fprintf(stderr, "quillario-publish: refused: release %s is already published\n", plan.slug.c_str());
         return 1;
     }
     for (const auto& warning : plan.warnings) std::fprintf(stderr, "quillario-publish: warning: %s\n", warning.c_str());

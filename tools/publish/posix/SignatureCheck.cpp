@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <sstream>
 
 namespace {
@@ -37,6 +38,7 @@ int RunCapturing(const char* const argv[], std::string& report)
     close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
