@@ -89,7 +89,7 @@ void DialogStandIn::Run(int stepCount)
                                     reinterpret_cast<HMENU>(1001), windowClass.hInstance, nullptr);
     HWND progress = ::CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | PBS_SMOOTH, 10, 40,
                                       360, 20, window, reinterpret_cast<HMENU>(1000), windowClass.hInstance, nullptr);
-    ::SendMessageA(progress, PBM_SETRANGE32, 0, stepCount * 100 + 10);
+    ::SendMessageA(progress, PBM_SETRANGE32, 0, ProgressRangeUpper(stepCount));
     ::SendMessageA(progress, PBM_SETPOS, 0, 0);
     {
         std::lock_guard<std::mutex> lock(m_mutex);

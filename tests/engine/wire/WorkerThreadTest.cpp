@@ -1,6 +1,5 @@
 // The worker thread against the scripted server, reporting to a real window
 // on another thread, as in the program.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,8 +16,6 @@
 #include "tests/net/wire/ScriptedServer.h"
 
 namespace {
-
-using testing::IsEmpty;
 
 const char kHost[] = "127.0.0.2";
 const char kDate[] = "2026-12-01 10:00";

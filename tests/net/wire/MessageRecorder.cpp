@@ -1,6 +1,6 @@
 #include "tests/net/wire/MessageRecorder.h"
 
-#include "engine/UpdateMessages.h"
+#include "net/DownloadMessages.h"
 
 #include <chrono>
 #include <future>
@@ -10,14 +10,14 @@ namespace {
 
 const char* const kClassName = "QuNetMessageRecorder";
 
-const char* MessageName(UINT message)
+// The download's messages by name; any other (the worker's finish, say) by number.
+std::ostream& PutMessageName(std::ostream& out, UINT message)
 {
     switch (message) {
-    case UM_DOWNLOAD_SIZE: return "UM_DOWNLOAD_SIZE";
-    case UM_DOWNLOAD_PROGRESS: return "UM_DOWNLOAD_PROGRESS";
-    case UM_STEP_DONE: return "UM_STEP_DONE";
-    case UM_UPDATE_FINISHED: return "UM_UPDATE_FINISHED";
-    default: return "other";
+    case UM_DOWNLOAD_SIZE: return out << "UM_DOWNLOAD_SIZE";
+    case UM_DOWNLOAD_PROGRESS: return out << "UM_DOWNLOAD_PROGRESS";
+    case UM_STEP_DONE: return out << "UM_STEP_DONE";
+    default: return out << "message 0x" << std::hex << message << std::dec;
     }
 }
 
@@ -25,7 +25,7 @@ const char* MessageName(UINT message)
 
 std::ostream& operator<<(std::ostream& out, const RecordedMessage& m)
 {
-    return out << MessageName(m.message) << '(' << m.wParam << ", " << static_cast<long long>(m.lParam) << ')';
+    return PutMessageName(out, m.message) << '(' << m.wParam << ", " << static_cast<long long>(m.lParam) << ')';
 }
 
 MessageRecorder::MessageRecorder()
@@ -82,8 +82,7 @@ LRESULT CALLBACK MessageRecorder::WindowProc(HWND window, UINT message, WPARAM w
     switch (message) {
     case UM_DOWNLOAD_SIZE:
     case UM_DOWNLOAD_PROGRESS:
-    case UM_STEP_DONE:
-    case UM_UPDATE_FINISHED: {
+    case UM_STEP_DONE: {
         const RecordedMessage recorded{message, wParam, lParam};
         std::function<void(const RecordedMessage&)> observer;
         {
