@@ -1,6 +1,5 @@
 #include "app/QuillarioUpdateApp.h"
 
-#include <shellapi.h>
 #include <stdlib.h>
 
 #include "app/CommandLine.h"
@@ -37,7 +36,7 @@ BOOL CQuillarioUpdateApp::InitInstance()
     if (dialog.m_bRestartWindows) {
         RestartWindows();
     } else {
-        ::ShellExecuteA(nullptr, "open", dialog.m_strProgram, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenWithShell(dialog.m_strProgram);
     }
     return FALSE;
 }

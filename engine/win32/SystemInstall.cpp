@@ -1,12 +1,12 @@
 #include "engine/win32/SystemInstall.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "engine/win32/FileBytes.h"
 #include "engine/win32/UnpackedItemFile.h"
 #include "framework/win32/ScopedHandle.h"
 #include "host/win32/CodeSignature.h"
+#include "host/win32/ProcessControl.h"
 
 namespace {
 
@@ -69,5 +69,5 @@ bool SystemInstall::WriteNewFile(const CString& path, const std::string& bytes)
 
 void SystemInstall::OpenWithShell(const CString& path)
 {
-    ::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    ::OpenWithShell(path);
 }
