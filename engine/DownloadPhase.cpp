@@ -37,11 +37,11 @@ FetchEnd FetchEntry(WorkerRun& worker, const ManifestEntry& entry)
     const int received = services.machine.Download(downloadName, entry.url, worker.job.cancel);
     if (worker.job.cancel.IsRaised()) return FetchEnd::Cancelled;
     if (received < 1) {
-        Fail(worker, kDownloadFailed);
+        worker.run.Fail(kDownloadFailed);
         return FetchEnd::Failed;
     }
     if (!IsDownloadAsAnnounced(services.machine, entry, downloadName)) {
-        Fail(worker, kDownloadIncorrect);
+        worker.run.Fail(kDownloadIncorrect);
         return FetchEnd::Failed;
     }
 
@@ -69,7 +69,7 @@ PhaseEnd DownloadComponent(WorkerRun& worker, const CXML& component)
         // A name that would lead outside the program folder is fetched from
         // nowhere and written nowhere.
         if (decision == EntryDecision::Refuse) {
-            Fail(worker, kDownloadFailed);
+            worker.run.Fail(kDownloadFailed);
             return PhaseEnd::Done;
         }
         const FetchEnd end = FetchEntry(worker, entry);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/OutOfDate.h"
 #include "engine/UpdateBatch.h"
 
 namespace {
@@ -12,8 +13,7 @@ const char kInstallFailed[] = "설치를 수행할 수 없습니다.\n파일이 
 
 StepOutcome Fail(InstallRun& run, const char* text)
 {
-    run.error = text;
-    run.failed = TRUE;
+    run.Fail(text);
     return StepOutcome::Failed;
 }
 
@@ -56,8 +56,7 @@ StepOutcome HandOverSelfReplacement(UpdateEntry& entry, EntryInstallState& entry
     if (!system.IsTrustedProgram(entry.sourcePath)) return Fail(run, kReplaceFailed);
     std::optional<std::string> batch = BuildUpdateBatch(entry.sourcePath, entry.destPath, state.m_strAppPath,
                                                         state.m_strProduct, state.m_strProgram);
-    CString batchPath;
-    batchPath.Format("%s\\update.bat", run.updateFolder.GetString());
+    const CString batchPath = JoinPath(run.updateFolder, "update.bat");
     if (!batch || !system.WriteNewFile(batchPath, *batch)) {
         return ReplaceInstalledFile(entry, entryState, run, system);
     }

@@ -19,6 +19,13 @@ struct InstallRun {
     CString error;               // the last failure's text
     BOOL failed = FALSE;
     BOOL restartNeeded = FALSE;  // once TRUE, stays TRUE
+
+    // The last failure's text wins.
+    void Fail(const char* text)
+    {
+        error = text;
+        failed = TRUE;
+    }
 };
 
 enum class StepOutcome {

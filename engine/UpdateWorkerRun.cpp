@@ -65,7 +65,7 @@ void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
         return;
     }
     if (services.machine.CreateFolder(worker.run.updateFolder) == WorkerMachine::FolderResult::Failed) {
-        Fail(worker, kFolderCreationFailed);
+        worker.run.Fail(kFolderCreationFailed);
         Finish(worker);
         return;
     }

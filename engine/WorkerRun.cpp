@@ -7,9 +7,3 @@ void ShowStatus(WorkerRun& worker, const char* format, const CString& fileName)
     worker.services.window.SetStatusText(text);
     worker.services.window.Invalidate();
 }
-
-void Fail(WorkerRun& worker, const char* error)
-{
-    worker.run.error = error;
-    worker.run.failed = TRUE;
-}

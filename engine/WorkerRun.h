@@ -18,6 +18,3 @@ enum class PhaseEnd {
 
 // Puts format (with fileName) into the status line and invalidates the dialog.
 void ShowStatus(WorkerRun& worker, const char* format, const CString& fileName);
-
-// The last failure's text wins.
-void Fail(WorkerRun& worker, const char* error);
