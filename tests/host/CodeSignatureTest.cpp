@@ -32,14 +32,7 @@ void WriteTamperedCopy(const std::string& path)
 
 class CodeSignature : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ChildProcess trust;
-        DWORD exitCode = 1;
-        s_rootTrusted = trust.Start(BesideTest("trust_test_root.exe"),
-                                    "trust_test_root.exe \"" + BesideTest("test_root.cer") + "\"") &&
-                        trust.WaitForExit(60000, &exitCode) && exitCode == 0;
-    }
+    static void SetUpTestSuite() { s_rootTrusted = TrustTestRoot(); }
     void SetUp() override
     {
         ASSERT_TRUE(s_rootTrusted) << "trust_test_root.exe could not trust the test root";

@@ -148,3 +148,12 @@ bool RecorderHandshake::WaitUntilStarted(DWORD milliseconds) const
 {
     return ::WaitForSingleObject(m_started.Get(), milliseconds) == WAIT_OBJECT_0;
 }
+
+bool TrustTestRoot()
+{
+    ChildProcess trust;
+    DWORD exitCode = 1;
+    return trust.Start(BesideTest("trust_test_root.exe"),
+                       "trust_test_root.exe \"" + BesideTest("test_root.cer") + "\"") &&
+           trust.WaitForExit(60000, &exitCode) && exitCode == 0;
+}

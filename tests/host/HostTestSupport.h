@@ -84,6 +84,11 @@ private:
     ScopedKernelHandle m_process;
 };
 
+// Runs trust_test_root.exe (beside the test) on test_root.cer, so programs
+// signed by the build's test PKI chain to a root the prefix trusts; true
+// when it did.
+bool TrustTestRoot();
+
 // Polls the condition until it holds or the time is up.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD milliseconds = 30000)

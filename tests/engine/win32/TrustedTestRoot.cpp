@@ -8,15 +8,7 @@ namespace {
 
 class TrustedTestRoot : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        ChildProcess trust;
-        DWORD exitCode = 1;
-        ASSERT_TRUE(trust.Start(BesideTest("trust_test_root.exe"),
-                                "trust_test_root.exe \"" + BesideTest("test_root.cer") + "\"") &&
-                    trust.WaitForExit(60000, &exitCode) && exitCode == 0)
-            << "trust_test_root.exe could not trust the test root";
-    }
+    void SetUp() override { ASSERT_TRUE(TrustTestRoot()) << "trust_test_root.exe could not trust the test root"; }
 };
 
 const ::testing::Environment* const kTrustedTestRoot = ::testing::AddGlobalTestEnvironment(new TrustedTestRoot);
