@@ -12,13 +12,14 @@ import socket
 import subprocess
 import sys
 import time
-import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "publish"))
 from e2e import COMPLETED, END_WITHIN_MS, PRODUCT, UPDATER, Fixtures, Run, install_1_0, windows_path  # noqa: E402
 import update_server  # noqa: E402  (on the path through e2e)
 from scenarios import Checks  # noqa: E402
+from site_answer import parse_answer  # noqa: E402
 
 HOST = "127.0.0.1"
 DATE = "2026-12-17 09:00"
@@ -64,11 +65,6 @@ file = {updater_file}
 filename = {updater}
 action = COPY
 """
-
-
-def parse_answer(raw):
-    """An answer in code page 949 (expat reads no multi-byte code page)."""
-    return ElementTree.fromstring(raw.decode("cp949").partition("?>")[2])
 
 
 def publish(tool, fixtures, publisher, folder, date, new_updater=False):

@@ -20,6 +20,9 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
+sys.dont_write_bytecode = True  # keep the source tree clean
+from site_answer import parse_answer  # noqa: E402  (beside this file)
+
 TOOL, FIXTURES = sys.argv[1], os.path.abspath(sys.argv[2])
 WINE_RUN, TRUST_TEST_ROOT = (sys.argv[3:5] + [None, None])[:2]
 RUN_TOOL = [WINE_RUN, TOOL] if WINE_RUN else [TOOL]
@@ -67,13 +70,6 @@ def setUpModule():
     if WINE_RUN:
         subprocess.run([WINE_RUN, TRUST_TEST_ROOT, os.path.join(FIXTURES, "pki", "root.cer")], check=True,
                        timeout=120)
-
-
-def parse_answer(raw):
-    """An answer in code page 949 (expat reads no multi-byte code page)."""
-    declaration, _, document = raw.decode("cp949").partition("?>")
-    assert declaration == '<?xml version="1.0" encoding="euc-kr"', declaration
-    return ElementTree.fromstring(document)
 
 
 def zip_of(items):
