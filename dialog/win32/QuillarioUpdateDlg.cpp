@@ -12,8 +12,6 @@
 
 namespace {
 
-// Polls whether a stopped worker has ended; not the start timer.
-const UINT_PTR kStopWaitTimerId = 102;
 const UINT kStopWaitPollMs = 100;
 // A worker blocked in a stalled download is not waited for longer than this
 // after cancel: the dialog closes, and the worker, holding its own job and
@@ -98,8 +96,10 @@ void CQuillarioUpdateDlg::StartWorker()
 
 LRESULT CQuillarioUpdateDlg::OnTimer(WPARAM id, LPARAM)
 {
-    if (id == kStopWaitTimerId && IsWorkerRunning() && m_job->cancel.IsRaised()) {
-        OnStopGraceTimer();
+    // The stop-wait timer runs only after cancel was requested; a tick queued
+    // before the worker's end is let go.
+    if (id == kStopWaitTimerId) {
+        if (IsWorkerRunning()) OnStopGraceTimer();
         return 0;
     }
     KillTimer(m_nStartTimer);

@@ -42,6 +42,11 @@ protected:
     LRESULT OnTimer(WPARAM, LPARAM);
 
 private:
+    // The dialog's two timers: the start a second after it appears, and the
+    // poll for a stopped worker's end.
+    static constexpr UINT_PTR kStartTimerId = 101;
+    static constexpr UINT_PTR kStopWaitTimerId = 102;
+
     // The start-up checks' end when something ends the dialog at once.
     BOOL EndAtStart(const char* text, const char* title, UINT style);
     void StartWorker();

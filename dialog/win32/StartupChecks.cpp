@@ -16,7 +16,6 @@
 
 namespace {
 
-const UINT_PTR kStartTimerId = 101;
 const UINT kStartTimerMs = 1000;
 const DWORD kExcelRetestMs = 600;
 
