@@ -30,6 +30,7 @@
 
 #include "../../ui/DialogDriver.h"
 #include "MessageBoxes.h"
+#include "res/resource.h"
 #include "framework/win32/ScopedHandle.h"
 
 namespace {
@@ -260,7 +261,7 @@ private:
     {
         dialog = WaitForDialog(kUpdateDialogCaption, m_updater.Get());
         if (!dialog) return "no update dialog appeared";
-        HWND status = ::GetDlgItem(dialog, 1001), progress = ::GetDlgItem(dialog, 1000);
+        HWND status = ::GetDlgItem(dialog, IDC_STATUS), progress = ::GetDlgItem(dialog, IDC_PROGRESS);
         for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStepWaitMs; ::Sleep(kPollMs)) {
             if (!::IsWindow(dialog)) return "the dialog closed before a download showed";
             const int share = static_cast<int>(::SendMessageA(progress, PBM_GETPOS, 0, 0) % 100);
