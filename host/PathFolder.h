@@ -9,3 +9,6 @@
 // whose only backslash is its first byte, is returned whole; a file in a
 // drive's root gives "C:".
 CString FolderOfPath(const char* path, LeadBytePredicate isLeadByte);
+// The name part: everything after the last backslash, walked the same way;
+// the whole path when it has none.
+const char* FileNameOfPath(const char* path, LeadBytePredicate isLeadByte);

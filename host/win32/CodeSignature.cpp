@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "host/PathFolder.h"
+#include "host/win32/PrivateFolder.h"
+#include "host/win32/ProcessCodePage.h"
 #include "host/win32/StartProgram.h"
 
 namespace {
@@ -123,6 +126,24 @@ ScopedFileHandle HoldTrustedFile(const char* path, const char* publisher, DWORD 
     return file;
 }
 
+// The held file's bytes, from its start, into a new file at copyPath.
+bool CopyHeldFile(HANDLE held, const char* copyPath)
+{
+    LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(held, start, nullptr, FILE_BEGIN)) return false;
+    ScopedFileHandle copy(
+        ::CreateFileA(copyPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy) return false;
+    char buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(held, buffer, sizeof(buffer), &read, nullptr)) return false;
+        if (read == 0) return true;
+        DWORD written = 0;
+        if (!::WriteFile(copy.Get(), buffer, read, &written, nullptr) || written != read) return false;
+    }
+}
+
 }  // namespace
 
 ScopedFileHandle OpenTrustedProgram(const char* path, const char* publisher)
@@ -130,7 +151,7 @@ ScopedFileHandle OpenTrustedProgram(const char* path, const char* publisher)
     return HoldTrustedFile(path, publisher, FILE_SHARE_READ | FILE_SHARE_DELETE);
 }
 
-bool RunTrustedProgramAndWait(const char* path, const char* publisher)
+bool RunTrustedProgramAndWait(const char* path, const char* publisher, const char* currentFolder)
 {
     ScopedKernelHandle process;
     {
@@ -139,7 +160,24 @@ bool RunTrustedProgramAndWait(const char* path, const char* publisher)
         // (the loader only reads).
         ScopedFileHandle held = HoldTrustedFile(path, publisher, FILE_SHARE_READ);
         if (!held) return false;
-        process = StartProgram(path);
+        process = StartProgram(path, currentFolder);
     }
     return AwaitProgramEnd(process);
+}
+
+bool RunTrustedCopyAndWait(const char* path, const char* publisher, const char* parent)
+{
+    std::string folder;
+    std::string copy;
+    {
+        ScopedFileHandle held = OpenTrustedProgram(path, publisher);
+        if (!held || !CreatePrivateFolder(parent, folder)) return false;
+        copy = folder + "\\" + FileNameOfPath(path, IsProcessLeadByte);
+        if (!CopyHeldFile(held.Get(), copy.c_str())) copy.clear();
+    }
+    // The copy is checked again under its own hold as it starts: what runs
+    // is what was checked, whatever the original's name points to by then.
+    const bool ran = !copy.empty() && RunTrustedProgramAndWait(copy.c_str(), publisher, folder.c_str());
+    RemoveFolderTree(folder.c_str());
+    return ran;
 }

@@ -27,5 +27,14 @@ ScopedFileHandle OpenTrustedProgram(const char* path, const char* publisher);
 // without a time limit. Since the program is started by path, this hold lets
 // nobody rename or delete the file either, so no other file can take its
 // place between the check and the start. False when it is not trusted or
-// cannot be started; its exit code does not matter.
-bool RunTrustedProgramAndWait(const char* path, const char* publisher);
+// cannot be started; its exit code does not matter. It starts in
+// currentFolder (the caller's own when null).
+bool RunTrustedProgramAndWait(const char* path, const char* publisher, const char* currentFolder = nullptr);
+
+// Runs the program as RunTrustedProgramAndWait does, but from a copy of the
+// checked file (read through the hold) in a new private folder under parent,
+// which is also its current folder, and removes that folder afterwards. The
+// loader looks for the DLLs a program imports in the program's own folder
+// first: a folder that downloads or unpacks write may hold a planted one,
+// the private folder holds nothing but the program.
+bool RunTrustedCopyAndWait(const char* path, const char* publisher, const char* parent);

@@ -1,6 +1,6 @@
 #include "host/win32/StartProgram.h"
 
-ScopedKernelHandle StartProgram(const char* path)
+ScopedKernelHandle StartProgram(const char* path, const char* currentFolder)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -9,7 +9,7 @@ ScopedKernelHandle StartProgram(const char* path)
     // programs are run without arguments.
     char commandLine[1] = {};
     if (!::CreateProcessA(path, commandLine, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
-                          nullptr, nullptr, &startup, &started))
+                          nullptr, currentFolder, &startup, &started))
         return ScopedKernelHandle();
     ScopedKernelHandle thread(started.hThread);
     return ScopedKernelHandle(started.hProcess);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <vector>
 
+#include "host/win32/PrivateFolder.h"
+
 std::string BesideTest(const char* name)
 {
     char path[MAX_PATH] = {};
@@ -11,31 +13,6 @@ std::string BesideTest(const char* name)
     return self.substr(0, self.find_last_of('\\')) + "\\" + name;
 }
 
-namespace {
-
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA found = {};
-    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileA(path.c_str());
-            }
-        } while (::FindNextFileA(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-}
-
-}  // namespace
-
 ScratchFolder::ScratchFolder()
 {
     static std::atomic<int> counter{0};
@@ -43,11 +20,11 @@ ScratchFolder::ScratchFolder()
     ::GetTempPathA(MAX_PATH, temp);
     m_path = std::string(temp) + "qu_host_" + std::to_string(::GetCurrentProcessId()) + "_" +
              std::to_string(counter++);
-    RemoveTree(m_path);
+    RemoveFolderTree(m_path.c_str());
     ::CreateDirectoryA(m_path.c_str(), nullptr);
 }
 
-ScratchFolder::~ScratchFolder() { RemoveTree(m_path); }
+ScratchFolder::~ScratchFolder() { RemoveFolderTree(m_path.c_str()); }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
@@ -156,4 +133,19 @@ bool TrustTestRoot()
     return trust.Start(BesideTest("trust_test_root.exe"),
                        "trust_test_root.exe \"" + BesideTest("test_root.cer") + "\"") &&
            trust.WaitForExit(60000, &exitCode) && exitCode == 0;
+}
+
+std::set<std::string> FolderListing(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        names.insert(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? name + "\\" : name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "framework/win32/ScopedHandle.h"
@@ -28,6 +29,8 @@ private:
 };
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The names in a folder, with a trailing backslash for folders.
+std::set<std::string> FolderListing(const std::string& folder);
 // The whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);

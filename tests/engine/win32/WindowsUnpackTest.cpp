@@ -45,22 +45,6 @@ bool KeepsCreationTimes(const std::string& folder)
     return kept;
 }
 
-// Names below a folder, with a trailing backslash for folders.
-std::set<std::string> Listing(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        names.insert(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? name + "\\" : name);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-    return names;
-}
-
 class WindowsUnpack : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(::CreateDirectoryA(m_update.c_str(), nullptr)); }
@@ -137,8 +121,8 @@ TEST_F(WindowsUnpack, CreatesNoFolder)
 {
     EXPECT_FALSE(Unpack({{.name = "sub\\item.dll", .data = "payload"}}));
     EXPECT_FALSE(Unpack({{.name = "new/item.dll", .data = "payload"}}));
-    EXPECT_EQ((std::set<std::string>{"archive.zip", "Update\\"}), Listing(m_scratch.Path()));
-    EXPECT_TRUE(Listing(m_update).empty());
+    EXPECT_EQ((std::set<std::string>{"archive.zip", "Update\\"}), FolderListing(m_scratch.Path()));
+    EXPECT_TRUE(FolderListing(m_update).empty());
 
     ASSERT_TRUE(::CreateDirectoryA((m_update + "\\sub").c_str(), nullptr));
     ASSERT_TRUE(Unpack({{.name = "sub\\item.dll", .data = "payload"}}));
@@ -151,8 +135,8 @@ class RefusedWindowsItem : public WindowsUnpack, public ::testing::WithParamInte
 TEST_P(RefusedWindowsItem, WritesNothingAnywhere)
 {
     EXPECT_FALSE(Unpack({{.name = GetParam(), .data = "payload"}}));
-    EXPECT_EQ((std::set<std::string>{"archive.zip", "Update\\"}), Listing(m_scratch.Path()));
-    EXPECT_TRUE(Listing(m_update).empty());
+    EXPECT_EQ((std::set<std::string>{"archive.zip", "Update\\"}), FolderListing(m_scratch.Path()));
+    EXPECT_TRUE(FolderListing(m_update).empty());
     EXPECT_FALSE(FileExists("C:\\qu-escaped.txt"));
     EXPECT_STREQ("untouched", m_unpacked);
 }
