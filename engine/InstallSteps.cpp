@@ -26,16 +26,21 @@ StepOutcome Uncompress(UpdateEntry& entry, EntryInstallState& entryState, Instal
     if (entryState.unpacked) return StepOutcome::Continue;
     CString unpackedPath;
     if (!system.UnpackFirstItem(entry.sourcePath, run.updateFolder, unpackedPath)) return Fail(run, kInstallFailed);
+    // The archive goes at the close, and so does the item unless a COPY
+    // takes it away first: nothing unpacked stays in the update folder.
     state.m_listFilesToDelete.AddTail(entry.sourcePath);
+    state.m_listFilesToDelete.AddTail(unpackedPath);
     entry.sourcePath = unpackedPath;
     entryState.unpacked = true;
     return StepOutcome::Continue;
 }
 
 // In use: the move is left for the next Windows start as one operation, so
-// no deletion of the installed file can stand without its replacement.
+// no deletion of the installed file can stand without its replacement. It
+// names a staged copy of its own: a later run's download or unpack of the
+// same name can never change what that start installs.
 StepOutcome ReplaceInstalledFile(UpdateEntry& entry, EntryInstallState& entryState, InstallRun& run,
-                                 InstallSystem& system)
+                                 UpdateRunState& state, InstallSystem& system)
 {
     switch (system.ReplaceNow(entry.sourcePath, entry.destPath)) {
     case InstallSystem::ReplaceResult::Replaced: return StepOutcome::Continue;
@@ -44,30 +49,42 @@ StepOutcome ReplaceInstalledFile(UpdateEntry& entry, EntryInstallState& entrySta
     }
     entryState.inPlace = false;
     run.restartNeeded = TRUE;
-    if (!system.ReplaceAtNextStart(entry.sourcePath, entry.destPath)) return Fail(run, kReplaceFailed);
+    InstallSystem::StagedFile staged;
+    if (!system.StageFile(entry.sourcePath, run.updateFolder, staged)) return Fail(run, kReplaceFailed);
+    entry.sourcePath = staged.path;
+    if (!system.ReplaceAtNextStart(staged, entry.destPath)) {
+        state.m_listFilesToDelete.AddTail(staged.path);
+        return Fail(run, kReplaceFailed);
+    }
     return StepOutcome::Continue;
 }
 
 // The running updater cannot replace its own file: update.bat does it once
-// this process has ended, then starts the new one.
+// this process has ended, then starts the new one. The batch takes the new
+// updater from a staging folder, where nothing else of the run or the
+// dialog's close touches it.
 StepOutcome HandOverSelfReplacement(UpdateEntry& entry, EntryInstallState& entryState, InstallRun& run,
                                     UpdateRunState& state, InstallSystem& system)
 {
     if (!system.IsTrustedProgram(entry.sourcePath)) return Fail(run, kReplaceFailed);
-    std::optional<std::string> batch = BuildUpdateBatch(entry.sourcePath, entry.destPath, state.m_strAppPath,
-                                                        state.m_strProduct, state.m_strProgram);
+    UpdateBatchValues values{entry.sourcePath, run.updateFolder, entry.destPath,
+                             state.m_strAppPath, state.m_strProduct, state.m_strProgram};
+    // The staged names add only the folder's digits: values that stand in
+    // the batch now stand there after staging too.
+    if (!BuildUpdateBatch(values)) return ReplaceInstalledFile(entry, entryState, run, state, system);
+    InstallSystem::StagedFile staged;
+    if (!system.StageFile(entry.sourcePath, run.updateFolder, staged)) return Fail(run, kReplaceFailed);
+    entry.sourcePath = staged.path;
+    values.sourcePath = staged.path;
+    values.sourceFolder = staged.folder;
+    std::optional<std::string> batch = BuildUpdateBatch(values);
     const CString batchPath = JoinPath(run.updateFolder, "update.bat");
     if (!batch || !system.WriteNewFile(batchPath, *batch)) {
-        return ReplaceInstalledFile(entry, entryState, run, system);
+        return ReplaceInstalledFile(entry, entryState, run, state, system);
     }
     system.OpenWithShell(batchPath);
     state.m_bRestartNeeded = FALSE;
     return StepOutcome::HandedOver;
-}
-
-StepOutcome Run(const CString& path, InstallRun& run, InstallSystem& system)
-{
-    return system.RunTrustedProgramAndWait(path) ? StepOutcome::Continue : Fail(run, kInstallFailed);
 }
 
 }  // namespace
@@ -78,16 +95,23 @@ StepOutcome PerformInstallStep(const CString& action, UpdateEntry& entry, EntryI
     if (action == "UNCOMPRESS") return Uncompress(entry, entryState, run, state, system);
     if (action == "COPY") {
         return state.m_bSelfUpdate ? HandOverSelfReplacement(entry, entryState, run, state, system)
-                                   : ReplaceInstalledFile(entry, entryState, run, system);
+                                   : ReplaceInstalledFile(entry, entryState, run, state, system);
     }
     // The new file is not in place yet: nothing may run or delete around it.
     if (!entryState.inPlace) return StepOutcome::Continue;
     if (action == "SRCRUN") {
-        StepOutcome outcome = Run(entry.sourcePath, run, system);
-        if (outcome == StepOutcome::Continue) state.m_listFilesToDelete.AddTail(entry.sourcePath);
-        return outcome;
+        // The update folder holds whatever downloads and unpacks put there:
+        // the program runs from a private copy, so none of it loads with it.
+        if (!system.RunTrustedCopyAndWait(entry.sourcePath, run.updateFolder)) return Fail(run, kInstallFailed);
+        state.m_listFilesToDelete.AddTail(entry.sourcePath);
+        return StepOutcome::Continue;
     }
-    if (action == "DESTRUN") return Run(entry.destPath, run, system);
+    // The installed program runs where it is installed, beside the files
+    // COPY checked into the program folder.
+    if (action == "DESTRUN") {
+        if (!system.RunTrustedProgramAndWait(entry.destPath)) return Fail(run, kInstallFailed);
+        return StepOutcome::Continue;
+    }
     if (action == "SRCDELETE") state.m_listFilesToDelete.AddTail(entry.sourcePath);
     if (action == "DESTDELETE") state.m_listFilesToDelete.AddTail(entry.destPath);
     return StepOutcome::Continue;

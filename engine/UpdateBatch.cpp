@@ -4,13 +4,6 @@
 
 namespace {
 
-const char kTemplate[] =
-    "@ping 1.1.1.1 -n 1 -w 3000 > nul\r\n"
-    "COPY \"%s\" \"%s\"\r\n"
-    "DEL \"%s\"\r\n"
-    "\"%s\" \"%s\" \"%s\" 1\r\n"
-    "exit\r\n";
-
 bool CanStandQuoted(const CString& value) { return std::strpbrk(value, "\"%\r\n") == nullptr; }
 
 bool EndsWithBackslash(const CString& value)
@@ -18,20 +11,46 @@ bool EndsWithBackslash(const CString& value)
     return !value.IsEmpty() && value.Bytes().back() == '\\';
 }
 
+std::string Quoted(const CString& value) { return "\"" + value.Bytes() + "\""; }
+
 }  // namespace
 
-std::optional<std::string> BuildUpdateBatch(const CString& sourcePath, const CString& destPath,
-                                            const CString& appPath, const CString& product,
-                                            const CString& program)
+std::optional<std::string> BuildUpdateBatch(const UpdateBatchValues& values, int attempts)
 {
-    for (const CString* value : {&sourcePath, &destPath, &appPath, &product, &program}) {
+    for (const CString* value : {&values.sourcePath, &values.sourceFolder, &values.destPath, &values.appPath,
+                                 &values.product, &values.program}) {
         if (!CanStandQuoted(*value)) return std::nullopt;
     }
-    for (const CString* argument : {&appPath, &product, &program}) {
+    for (const CString* argument : {&values.appPath, &values.product, &values.program}) {
         if (EndsWithBackslash(*argument)) return std::nullopt;
     }
-    CString batch;
-    batch.Format(kTemplate, sourcePath.GetString(), destPath.GetString(), sourcePath.GetString(),
-                 appPath.GetString(), product.GetString(), program.GetString());
-    return batch.Bytes();
+    const std::string source = Quoted(values.sourcePath);
+    const std::string dest = Quoted(values.destPath);
+    const std::string temporary = "\"" + values.destPath.Bytes() + ".new\"";
+    // One command a line; the values stand only inside their quotes.
+    const std::string lines[] = {
+        "@echo off",
+        "copy /y " + source + " " + temporary + " > nul",
+        "if errorlevel 1 goto relaunch",
+        "set tries=0",
+        ":replace",
+        "move /y " + temporary + " " + dest + " > nul 2>&1",
+        "if not errorlevel 1 goto replaced",
+        "set /a tries+=1",
+        "if %tries% geq " + std::to_string(attempts) + " goto keep",
+        "\"%SystemRoot%\\System32\\ping.exe\" -n 2 -w 1000 127.0.0.1 > nul",
+        "goto replace",
+        ":keep",
+        "del " + temporary,
+        "goto relaunch",
+        ":replaced",
+        "del " + source,
+        "rd " + Quoted(values.sourceFolder),
+        ":relaunch",
+        Quoted(values.appPath) + " " + Quoted(values.product) + " " + Quoted(values.program) + " 1",
+        "exit",
+    };
+    std::string batch;
+    for (const std::string& line : lines) batch += line + "\r\n";
+    return batch;
 }

@@ -19,10 +19,13 @@ void CopyResults(const InstallRun& run, UpdateRunState& state)
 
 // Only a run that went through without a failure has worked the answer
 // through; any other keeps the old record so the next start tries again.
+// A self-update run handles only the updater's own component (one whose
+// replacement falls back to the install steps ends here too): the
+// components it filtered out are still to be offered at the next start.
 void RecordAnswerDate(WorkerRun& worker)
 {
     const CXML* head = worker.job.state.m_xmlAnswer.FindChild("HEAD");
-    if (head == nullptr || worker.run.failed) return;
+    if (head == nullptr || worker.run.failed || worker.job.state.m_bSelfUpdate) return;
     const CString date = head->GetChildText("DATE");
     if (!date.IsEmpty()) worker.services.machine.WriteUpdateRecord(worker.job.state.m_strAppDir, date);
 }

@@ -6,6 +6,9 @@
 #include "engine/win32/UnpackedItemFile.h"
 #include "framework/win32/ScopedHandle.h"
 #include "host/win32/CodeSignature.h"
+#include "host/PathFolder.h"
+#include "host/win32/PrivateFolder.h"
+#include "host/win32/ProcessCodePage.h"
 #include "host/win32/ProcessControl.h"
 
 namespace {
@@ -43,11 +46,29 @@ InstallSystem::ReplaceResult SystemInstall::ReplaceNow(const CString& source, co
                                                                   : ReplaceResult::NotReplaced;
 }
 
-bool SystemInstall::ReplaceAtNextStart(const CString& source, const CString& dest)
+bool SystemInstall::StageFile(const CString& source, const CString& parent, StagedFile& staged)
+{
+    std::string folder;
+    if (!CreatePrivateFolder(parent, folder)) return false;
+    const std::string path = folder + "\\" + FileNameOfPath(source, IsProcessLeadByte);
+    if (!::MoveFileExA(source, path.c_str(), 0)) {
+        ::RemoveDirectoryA(folder.c_str());
+        return false;
+    }
+    staged.folder = folder.c_str();
+    staged.path = path.c_str();
+    return true;
+}
+
+bool SystemInstall::ReplaceAtNextStart(const StagedFile& source, const CString& dest)
 {
     ScopedFileHandle held;
-    if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source, held)) return false;
-    return ::MoveFileExA(source, dest, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source.path, held)) return false;
+    if (!::MoveFileExA(source.path, dest, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) return false;
+    // Carried out after the move, when the folder is empty; should it fail,
+    // an empty folder stays behind.
+    ::MoveFileExA(source.folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return true;
 }
 
 bool SystemInstall::IsTrustedProgram(const CString& path)
@@ -58,6 +79,11 @@ bool SystemInstall::IsTrustedProgram(const CString& path)
 bool SystemInstall::RunTrustedProgramAndWait(const CString& path)
 {
     return ::RunTrustedProgramAndWait(path, ConfiguredCodeSigner());
+}
+
+bool SystemInstall::RunTrustedCopyAndWait(const CString& path, const CString& folder)
+{
+    return ::RunTrustedCopyAndWait(path, ConfiguredCodeSigner(), folder);
 }
 
 bool SystemInstall::WriteNewFile(const CString& path, const std::string& bytes)

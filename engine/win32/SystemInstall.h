@@ -1,6 +1,7 @@
 // The install steps' machine on Windows: minizip for archives, MoveFileExA
-// for replacements now and at the next start, Authenticode for programs,
-// the shell for the self-replacement batch.
+// for replacements now and at the next start, private folders for staged
+// files and program runs, Authenticode for programs, the shell for the
+// self-replacement batch.
 #pragma once
 
 #include "engine/InstallSystem.h"
@@ -14,9 +15,11 @@ public:
 
     bool UnpackFirstItem(const CString& archivePath, const CString& folder, CString& unpackedPath) override;
     ReplaceResult ReplaceNow(const CString& source, const CString& dest) override;
-    bool ReplaceAtNextStart(const CString& source, const CString& dest) override;
+    bool StageFile(const CString& source, const CString& parent, StagedFile& staged) override;
+    bool ReplaceAtNextStart(const StagedFile& source, const CString& dest) override;
     bool IsTrustedProgram(const CString& path) override;
     bool RunTrustedProgramAndWait(const CString& path) override;
+    bool RunTrustedCopyAndWait(const CString& path, const CString& folder) override;
     bool WriteNewFile(const CString& path, const std::string& bytes) override;
     void OpenWithShell(const CString& path) override;
 

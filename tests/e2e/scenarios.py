@@ -5,6 +5,7 @@ would through e2e_driver.exe. Prints one line per scenario with its time.
 Usage: scenarios.py BUILD_DIR [SCENARIO...]   (inside scripts/isolated)"""
 
 import os
+import re
 import sys
 import time
 
@@ -17,6 +18,8 @@ from e2e import (  # noqa: E402
     samples_entry, setup_entry, start_server, windows_path)
 
 CORE = "QuillarioCore.dll"
+LATER_DATE = "2026-04-20 11:00"
+LATER_HOST = "127.0.0.3"
 NEXT_UPDATER_VERSION = "1.4.2.2"
 CANCEL_LIMIT_MS = 2000
 # Slow enough that cancel comes while the first download runs.
@@ -223,6 +226,36 @@ def _file_in_use(restart):
     return scenario
 
 
+def _scheduled_then_failed_run(run, check):
+    """A replacement left for the next start (restart declined), then a run
+    in the same Windows session fetches the same FILENAME and gets it cut
+    short: the next start still installs the complete file of the first."""
+    f = run.fixtures
+    install_1_0(run)
+    run.install(CORE, f.core_1_0)
+    later = Release(LATER_DATE, [Component("QUILLARIOPLUS", "1.2.0.0", PRODUCT, [
+        Entry(CORE, f.core_1_1, ["COPY"], route={"cut_after": 5000})])])
+    run.server.reset()
+    run.server.host(SERVER_HOST, core_release(f).script())
+    run.server.host(LATER_HOST, later.script())
+    run.hold(CORE)
+    run.start()
+    run.step("box", *RESTART_QUESTION)
+    run.step("press", "NO")
+    run.answer_box(RESTART_DECLINED)
+    run.step("end", END_WITHIN_MS)
+    run.debug_host = LATER_HOST
+    run.start()
+    run.answer_box(DOWNLOAD_INCOMPLETE)
+    check.session(run.finish())
+    check.downloads([])
+    check.equal("downloads of the later run", ["/files/" + CORE],
+                [line.split(" ")[1] for line in run.requests(LATER_HOST) if line.startswith("GET /files/")])
+    check.files({CORE: f.core_1_0})
+    check.session(run.session(), exit_code=None)
+    check.files({PRODUCT: f.product_1_1, CORE: f.core_1_1})
+
+
 def _unsigned_installer(run, check):
     f = run.fixtures
     install_1_0(run)
@@ -254,13 +287,17 @@ def _self_update(run, check):
     check.record(DATE)
     check.opened(1)
     check.equal("update checks", 2, run.requests().count("POST /kiv/checkupdate.php HTTP/1.0"))
-    update_folder = windows_path(os.path.join(run.app, "Update"))
+    # The batch took the new updater from a staging folder of its own, then
+    # removed it: only the batch stays.
     app_updater = windows_path(os.path.join(run.app, UPDATER))
-    source = update_folder + "\\" + UPDATER + ".tmp"
-    batch = ('@ping 1.1.1.1 -n 1 -w 3000 > nul\r\nCOPY "%s" "%s"\r\nDEL "%s"\r\n"%s" "PLUS" "%s" 1\r\nexit\r\n' % (
-        source, app_updater, source, app_updater, run.product_path()))
-    check.equal("update.bat", batch.encode("cp949"), run.read("Update/update.bat"))
-    check.equal("new updater left in the update folder", None, run.read("Update/" + UPDATER + ".tmp"))
+    update_folder = windows_path(os.path.join(run.app, "Update"))
+    batch = (run.read("Update/update.bat") or b"").decode("cp949")
+    copy_line = r'^copy /y "%s\\[0-9a-f]{16}\\%s\.tmp" "%s\.new" > nul\r$' % (
+        re.escape(update_folder), re.escape(UPDATER), re.escape(app_updater))
+    check.equal("update.bat copies from a staging folder", True, re.search(copy_line, batch, re.MULTILINE) is not None)
+    relaunch = '\r\n:relaunch\r\n"%s" "PLUS" "%s" 1\r\nexit\r\n' % (app_updater, run.product_path())
+    check.equal("update.bat ends by starting the updater", True, batch.endswith(relaunch))
+    check.equal("left in the update folder", ["update.bat"], sorted(os.listdir(os.path.join(run.app, "Update"))))
 
 
 def _cancel_slow_download(run, check):
@@ -288,6 +325,7 @@ SCENARIOS = {
     "size-mismatch": _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE),
     "file-in-use-restart-declined": _file_in_use(restart=False),
     "file-in-use-restart": _file_in_use(restart=True),
+    "scheduled-then-failed-run": _scheduled_then_failed_run,
     "unsigned-installer": _unsigned_installer,
     "self-update": _self_update,
     "cancel-slow-download": _cancel_slow_download,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/InstallSystem.h"
+#include "engine/OutOfDate.h"
 
 class FakeInstallSystem : public InstallSystem {
 public:
@@ -13,6 +14,7 @@ public:
     bool unpacks = true;
     CString unpackedPath;
     std::deque<ReplaceResult> replaceResults;
+    bool stages = true;
     bool schedules = true;
     bool trusts = true;
     bool runs = true;
@@ -36,9 +38,19 @@ public:
         replaceResults.pop_front();
         return result;
     }
-    bool ReplaceAtNextStart(const CString& source, const CString& dest) override
+    // Staged as "<folder>\\staged\\<the source's name>".
+    bool StageFile(const CString& source, const CString& parent, StagedFile& staged) override
     {
-        Record("ReplaceAtNextStart", source, dest);
+        Record("Stage", source, parent);
+        if (!stages) return false;
+        const std::string path = source.GetString();
+        staged.folder = JoinPath(parent, "staged");
+        staged.path = JoinPath(staged.folder, path.substr(path.rfind('\\') + 1).c_str());
+        return true;
+    }
+    bool ReplaceAtNextStart(const StagedFile& source, const CString& dest) override
+    {
+        Record("ReplaceAtNextStart", source.path, dest);
         return schedules;
     }
     bool IsTrustedProgram(const CString& path) override
@@ -49,6 +61,11 @@ public:
     bool RunTrustedProgramAndWait(const CString& path) override
     {
         Record("Run", path);
+        return runs;
+    }
+    bool RunTrustedCopyAndWait(const CString& path, const CString& folder) override
+    {
+        Record("RunCopy", path, folder);
         return runs;
     }
     bool WriteNewFile(const CString& path, const std::string& bytes) override

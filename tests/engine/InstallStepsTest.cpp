@@ -20,7 +20,7 @@ const char kFolder[] = "P\\Update";
 const char kSource[] = "P\\Update\\a.exe.tmp";
 const char kDest[] = "P\\a.exe";
 const char kUnpacked[] = "P\\Update\\a.exe";
-const char kBatch[] = "P\\Update\\update.bat";
+const char kStaged[] = "P\\Update\\staged\\a.exe.tmp";
 
 UpdateEntry MakeEntry(const char* fileName)
 {
@@ -81,6 +81,7 @@ struct StepCase {
     bool selfUpdate = false;
     bool unpacks = true;
     std::vector<Replace> replaceResults = {};
+    bool stages = true;
     bool schedules = true;
     bool trusts = true;
     bool runs = true;
@@ -99,44 +100,52 @@ void PrintTo(const StepCase& c, std::ostream* out) { *out << c.title; }
 
 const StepCase kCases[] = {
     // Unpacking.
-    {.title = "unpack", .actions = {"UNCOMPRESS"}, .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"},
-     .toDelete = {kSource}, .sourceAfter = kUnpacked},
+    {.title = "unpack: archive and item go at the close", .actions = {"UNCOMPRESS"},
+     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource, kUnpacked}, .sourceAfter = kUnpacked},
     {.title = "a failed unpack fails the step, so the archive is never installed",
      .actions = {"UNCOMPRESS", "COPY"}, .unpacks = false, .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"},
      .outcome = StepOutcome::Failed, .error = kInstallFailed},
     {.title = "a second unpack finds no archive and does nothing", .actions = {"UNCOMPRESS", "UNCOMPRESS"},
-     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource}, .sourceAfter = kUnpacked},
+     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource, kUnpacked}, .sourceAfter = kUnpacked},
     {.title = "unpack then copy installs the unpacked item", .actions = {"UNCOMPRESS", "COPY"},
      .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update", "ReplaceNow P\\Update\\a.exe P\\a.exe"},
-     .toDelete = {kSource}, .sourceAfter = kUnpacked},
+     .toDelete = {kSource, kUnpacked}, .sourceAfter = kUnpacked},
     // Replacing.
     {.title = "copy replaces at once", .actions = {"COPY", "DESTRUN"},
      .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Run P\\a.exe"}},
     {.title = "copy of a program without the publisher's signature", .actions = {"COPY"},
      .replaceResults = {Replace::Refused}, .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe"},
      .outcome = StepOutcome::Failed, .error = kReplaceFailed},
+    // In use: staged under a name of its own, and that name is what the
+    // next start moves.
     {.title = "copy in use is left for the next start in one operation", .actions = {"COPY"},
      .replaceResults = {Replace::NotReplaced},
-     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "ReplaceAtNextStart P\\Update\\a.exe.tmp P\\a.exe"},
+     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Stage P\\Update\\a.exe.tmp P\\Update", "ReplaceAtNextStart P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .sourceAfter = kStaged, .inPlaceAfter = false, .restartNeeded = TRUE},
+    {.title = "copy in use when scheduling is refused: the staged file goes at the close",
+     .actions = {"COPY", "DESTDELETE"}, .replaceResults = {Replace::NotReplaced}, .schedules = false,
+     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Stage P\\Update\\a.exe.tmp P\\Update", "ReplaceAtNextStart P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .outcome = StepOutcome::Failed, .error = kReplaceFailed, .toDelete = {kStaged}, .sourceAfter = kStaged,
      .inPlaceAfter = false, .restartNeeded = TRUE},
-    {.title = "copy in use when scheduling is refused", .actions = {"COPY", "DESTDELETE"},
-     .replaceResults = {Replace::NotReplaced}, .schedules = false,
-     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "ReplaceAtNextStart P\\Update\\a.exe.tmp P\\a.exe"},
+    {.title = "copy in use when it cannot be staged: nothing is scheduled", .actions = {"COPY"},
+     .replaceResults = {Replace::NotReplaced}, .stages = false,
+     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Stage P\\Update\\a.exe.tmp P\\Update"},
      .outcome = StepOutcome::Failed, .error = kReplaceFailed, .inPlaceAfter = false, .restartNeeded = TRUE},
     {.title = "after a scheduled copy nothing runs or is deleted",
      .actions = {"COPY", "SRCRUN", "DESTRUN", "SRCDELETE", "DESTDELETE"}, .replaceResults = {Replace::NotReplaced},
-     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "ReplaceAtNextStart P\\Update\\a.exe.tmp P\\a.exe"},
-     .inPlaceAfter = false, .restartNeeded = TRUE},
+     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Stage P\\Update\\a.exe.tmp P\\Update", "ReplaceAtNextStart P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .sourceAfter = kStaged, .inPlaceAfter = false, .restartNeeded = TRUE},
     {.title = "a scheduled copy does not stop a later copy", .actions = {"COPY", "COPY"},
      .replaceResults = {Replace::NotReplaced},
-     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "ReplaceAtNextStart P\\Update\\a.exe.tmp P\\a.exe",
-               "ReplaceNow P\\Update\\a.exe.tmp P\\a.exe"},
-     .inPlaceAfter = false, .restartNeeded = TRUE},
+     .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "Stage P\\Update\\a.exe.tmp P\\Update", "ReplaceAtNextStart P\\Update\\staged\\a.exe.tmp P\\a.exe",
+               "ReplaceNow P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .sourceAfter = kStaged, .inPlaceAfter = false, .restartNeeded = TRUE},
     // Running.
-    {.title = "a run source is deleted at the close", .actions = {"SRCRUN"}, .calls = {"Run P\\Update\\a.exe.tmp"},
-     .toDelete = {kSource}},
+    // A source runs from a private copy; the installed program where it is.
+    {.title = "a run source is deleted at the close", .actions = {"SRCRUN"},
+     .calls = {"RunCopy P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource}},
     {.title = "a source that cannot run", .actions = {"SRCRUN", "DESTRUN"}, .runs = false,
-     .calls = {"Run P\\Update\\a.exe.tmp"}, .outcome = StepOutcome::Failed, .error = kInstallFailed},
+     .calls = {"RunCopy P\\Update\\a.exe.tmp P\\Update"}, .outcome = StepOutcome::Failed, .error = kInstallFailed},
     {.title = "a run installed program stays", .actions = {"DESTRUN"}, .calls = {"Run P\\a.exe"}},
     {.title = "an installed program that cannot run", .actions = {"DESTRUN"}, .runs = false,
      .calls = {"Run P\\a.exe"}, .outcome = StepOutcome::Failed, .error = kInstallFailed},
@@ -145,30 +154,34 @@ const StepCase kCases[] = {
     {.title = "delete before copy only marks the path", .actions = {"SRCDELETE", "COPY"},
      .calls = {"ReplaceNow P\\Update\\a.exe.tmp P\\a.exe"}, .toDelete = {kSource}},
     {.title = "delete after unpack marks the unpacked item", .actions = {"UNCOMPRESS", "SRCDELETE"},
-     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource, kUnpacked}, .sourceAfter = kUnpacked},
+     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update"}, .toDelete = {kSource, kUnpacked, kUnpacked},
+     .sourceAfter = kUnpacked},
     // Texts that name no step, exactly as written.
     {.title = "other texts do nothing", .actions = {"", "RUN", "copy", "COPY ", "DELETE", "SRCRUN2"}, .calls = {}},
     // The updater's own replacement.
     {.title = "self-replacement is handed to update.bat", .actions = {"COPY", "DESTRUN"}, .selfUpdate = true,
-     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Write P\\Update\\update.bat", "Open P\\Update\\update.bat"},
-     .outcome = StepOutcome::HandedOver},
+     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Stage P\\Update\\a.exe.tmp P\\Update", "Write P\\Update\\update.bat",
+               "Open P\\Update\\update.bat"},
+     .outcome = StepOutcome::HandedOver, .sourceAfter = kStaged},
     {.title = "self-replacement without the publisher's signature", .actions = {"COPY"}, .selfUpdate = true,
      .trusts = false, .calls = {"IsTrusted P\\Update\\a.exe.tmp"}, .outcome = StepOutcome::Failed,
      .error = kReplaceFailed},
     {.title = "self-replacement when update.bat cannot be written", .actions = {"COPY"}, .selfUpdate = true,
      .writes = false,
-     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Write P\\Update\\update.bat",
-               "ReplaceNow P\\Update\\a.exe.tmp P\\a.exe"}},
+     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Stage P\\Update\\a.exe.tmp P\\Update", "Write P\\Update\\update.bat",
+               "ReplaceNow P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .sourceAfter = kStaged},
     {.title = "self-replacement falls back to scheduling while in use", .actions = {"COPY", "SRCDELETE"},
      .selfUpdate = true, .replaceResults = {Replace::NotReplaced}, .writes = false,
-     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Write P\\Update\\update.bat",
-               "ReplaceNow P\\Update\\a.exe.tmp P\\a.exe", "ReplaceAtNextStart P\\Update\\a.exe.tmp P\\a.exe"},
-     .inPlaceAfter = false, .restartNeeded = TRUE},
+     .calls = {"IsTrusted P\\Update\\a.exe.tmp", "Stage P\\Update\\a.exe.tmp P\\Update", "Write P\\Update\\update.bat",
+               "ReplaceNow P\\Update\\staged\\a.exe.tmp P\\a.exe",
+               "Stage P\\Update\\staged\\a.exe.tmp P\\Update", "ReplaceAtNextStart P\\Update\\staged\\a.exe.tmp P\\a.exe"},
+     .sourceAfter = kStaged, .inPlaceAfter = false, .restartNeeded = TRUE},
     {.title = "unpacked self-replacement hands over the unpacked item", .actions = {"UNCOMPRESS", "COPY"},
      .selfUpdate = true,
-     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update", "IsTrusted P\\Update\\a.exe", "Write P\\Update\\update.bat",
-               "Open P\\Update\\update.bat"},
-     .outcome = StepOutcome::HandedOver, .toDelete = {kSource}, .sourceAfter = kUnpacked},
+     .calls = {"Unpack P\\Update\\a.exe.tmp P\\Update", "IsTrusted P\\Update\\a.exe",
+               "Stage P\\Update\\a.exe P\\Update", "Write P\\Update\\update.bat", "Open P\\Update\\update.bat"},
+     .outcome = StepOutcome::HandedOver, .toDelete = {kSource, kUnpacked}, .sourceAfter = "P\\Update\\staged\\a.exe"},
 };
 
 class InstallStep : public ::testing::TestWithParam<StepCase> {};
@@ -180,6 +193,7 @@ TEST_P(InstallStep, PerformsTheNamedStep)
     system.unpacks = c.unpacks;
     system.unpackedPath = kUnpacked;
     system.replaceResults.assign(c.replaceResults.begin(), c.replaceResults.end());
+    system.stages = c.stages;
     system.schedules = c.schedules;
     system.trusts = c.trusts;
     system.runs = c.runs;
@@ -212,12 +226,12 @@ TEST(InstallSteps, HandOverWritesTheBatchForTheNewProgram)
     SetSelfUpdate(state);
     InstallRun run = MakeRun();
     TakeTurn(MakeEntry("QuillarioUpdate.exe"), {"COPY"}, run, state, system);
-    EXPECT_EQ("@ping 1.1.1.1 -n 1 -w 3000 > nul\r\n"
-              "COPY \"P\\Update\\QuillarioUpdate.exe.tmp\" \"P\\QuillarioUpdate.exe\"\r\n"
-              "DEL \"P\\Update\\QuillarioUpdate.exe.tmp\"\r\n"
-              "\"P\\QuillarioUpdate.exe\" \"EXCEL\" \"P\\QuillarioPlus.exe\" 1\r\n"
-              "exit\r\n",
-              system.writtenBytes);
+    const std::string batch = system.writtenBytes;
+    EXPECT_NE(std::string::npos,
+              batch.find("copy /y \"P\\Update\\staged\\QuillarioUpdate.exe.tmp\" \"P\\QuillarioUpdate.exe.new\""));
+    EXPECT_NE(std::string::npos, batch.find("del \"P\\Update\\staged\\QuillarioUpdate.exe.tmp\"\r\nrd \"P\\Update\\staged\"\r\n"));
+    EXPECT_NE(std::string::npos, batch.find("if %tries% geq 30 goto keep"));
+    EXPECT_NE(std::string::npos, batch.find("\"P\\QuillarioUpdate.exe\" \"EXCEL\" \"P\\QuillarioPlus.exe\" 1\r\n"));
 }
 
 // A percent sign would be expanded by the command processor: no batch, the
@@ -231,7 +245,8 @@ TEST(InstallSteps, PercentSignInTheFileNameReplacesWithoutABatch)
     InstallRun run = MakeRun();
     Turn turn = TakeTurn(MakeEntry("50%.exe"), {"COPY"}, run, state, system);
     EXPECT_EQ((Calls{"IsTrusted P\\Update\\50%.exe.tmp", "ReplaceNow P\\Update\\50%.exe.tmp P\\50%.exe",
-                     "ReplaceAtNextStart P\\Update\\50%.exe.tmp P\\50%.exe"}),
+                     "Stage P\\Update\\50%.exe.tmp P\\Update",
+                     "ReplaceAtNextStart P\\Update\\staged\\50%.exe.tmp P\\50%.exe"}),
               system.calls);
     EXPECT_EQ(StepOutcome::Continue, turn.outcome);
     EXPECT_TRUE(run.restartNeeded);

@@ -28,6 +28,8 @@ std::string Downloading(const std::string& name) { return "status 다운로드 �
 std::string Installing(const std::string& name) { return "status 설치중입니다. [" + name + "]"; }
 std::string Tmp(const std::string& name) { return "C:\\Quillario\\Update\\" + name + ".tmp"; }
 std::string Dest(const std::string& name) { return "C:\\Quillario\\" + name; }
+std::string Staged(const std::string& name) { return "C:\\Quillario\\Update\\staged\\" + name + ".tmp"; }
+const std::string kUpdateFolder = "C:\\Quillario\\Update";
 
 // An entry element: URL /f/NAME, FILENAME NAME, then the extra children.
 std::string Entry(const std::string& name, const std::string& extra = "<ACTION>copy</ACTION>")
@@ -50,10 +52,10 @@ public:
         if (during) during();
         return FakeInstallSystem::ReplaceNow(source, dest);
     }
-    bool RunTrustedProgramAndWait(const CString& path) override
+    bool RunTrustedCopyAndWait(const CString& path, const CString& folder) override
     {
         if (during) during();
-        return FakeInstallSystem::RunTrustedProgramAndWait(path);
+        return FakeInstallSystem::RunTrustedCopyAndWait(path, folder);
     }
     std::function<void()> during;
 };
@@ -305,7 +307,8 @@ TEST_F(WorkerRunTest, FailedStepStopsTheInstallPhaseThere)
                                               Entry("b.dll")))));
 
     EXPECT_THAT(install.calls, ElementsAre("ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll"),
-                                           "ReplaceAtNextStart " + Tmp("a.dll") + " " + Dest("a.dll")));
+                                           "Stage " + Tmp("a.dll") + " " + kUpdateFolder,
+                                           "ReplaceAtNextStart " + Staged("a.dll") + " " + Dest("a.dll")));
     ExpectResult(kReplaceFailed, TRUE);
     EXPECT_THAT(log.WithPrefix("record "), IsEmpty());
     EXPECT_EQ(1u, log.Count("fill"));
@@ -323,6 +326,7 @@ TEST_F(WorkerRunTest, HandOverToTheBatchEndsAtOnceWithoutRecordOrBar)
     Run(Answer(Head(), X86(OutOfDate("UPDATER", Entry("QuillarioUpdate.exe") + Entry("b.dll")))));
 
     EXPECT_THAT(install.calls, ElementsAre("IsTrusted " + Tmp("QuillarioUpdate.exe"),
+                                           "Stage " + Tmp("QuillarioUpdate.exe") + " " + kUpdateFolder,
                                            "Write C:\\Quillario\\Update\\update.bat",
                                            "Open C:\\Quillario\\Update\\update.bat"));
     EXPECT_EQ(std::vector<std::string>({Installing("QuillarioUpdate.exe"), "invalidate", "post"}),
@@ -331,6 +335,45 @@ TEST_F(WorkerRunTest, HandOverToTheBatchEndsAtOnceWithoutRecordOrBar)
     EXPECT_FALSE(job->state.m_bFailed);
     EXPECT_TRUE(job->state.m_strError.IsEmpty());
 }
+
+// The updater's own replacement falls back to the install steps when
+// update.bat cannot be written: replaced at once, or left for the next start.
+struct SelfFallbackCase {
+    const char* name;
+    std::vector<InstallSystem::ReplaceResult> replaceResults;
+    BOOL restartNeeded;
+};
+
+void PrintTo(const SelfFallbackCase& c, std::ostream* out) { *out << c.name; }
+
+const SelfFallbackCase kSelfFallbackCases[] = {
+    {"replaced at once", {}, FALSE},
+    {"left for the next start", {InstallSystem::ReplaceResult::NotReplaced}, TRUE},
+};
+
+class SelfUpdateFallback : public WorkerRunTest, public testing::WithParamInterface<SelfFallbackCase> {};
+
+// The run saw only the updater's component: the product's components it
+// filtered out must still be offered at the next start, so no DATE is kept.
+TEST_P(SelfUpdateFallback, RecordsNothing)
+{
+    install.writes = false;
+    install.replaceResults.assign(GetParam().replaceResults.begin(), GetParam().replaceResults.end());
+    dialog.m_bSelfUpdate = TRUE;
+    dialog.m_strEntryFilter = "UPDATE";
+    dialog.m_strAppPath = "C:\\Quillario\\QuillarioUpdate.exe";
+    Serve("QuillarioUpdate.exe", "MZ");
+    Serve("plus.dll", "p");
+    Run(Answer(Head(), X86(OutOfDate("UPDATER", Entry("QuillarioUpdate.exe")) + OutOfDate("PLUS", Entry("plus.dll")))));
+
+    EXPECT_THAT(Downloads(), ElementsAre("/f/QuillarioUpdate.exe"));
+    EXPECT_EQ("ReplaceNow " + Staged("QuillarioUpdate.exe") + " " + Dest("QuillarioUpdate.exe"), install.calls.at(3));
+    ExpectResult("", GetParam().restartNeeded);
+    EXPECT_THAT(log.WithPrefix("record "), IsEmpty());
+    EXPECT_EQ(1u, log.Count("fill"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, SelfUpdateFallback, testing::ValuesIn(kSelfFallbackCases));
 
 // Where the cancel request arrives, and what the run did before it stopped.
 struct CancelCase {
@@ -384,7 +427,7 @@ const CancelCase kCancelCases[] = {
      {}, 2},
     {"during a program run: it is waited for, nothing follows",
      [](WorkerRunTest& t) { static_cast<WorkerCancel&>(t).RaiseDuringFirstStep(); }, {"/f/a.dll", "/f/b.dll"},
-     {"Run " + Tmp("a.dll")}, 2},
+     {"RunCopy " + Tmp("a.dll") + " " + kUpdateFolder}, 2},
     {"during a replacement: it is finished, nothing follows",
      [](WorkerRunTest& t) {
          auto& test = static_cast<WorkerCancel&>(t);
@@ -392,7 +435,8 @@ const CancelCase kCancelCases[] = {
              if (event == Installing("a.dll") && test.install.calls.size() == 1) test.RaiseDuringStep();
          };
      },
-     {"/f/a.dll", "/f/b.dll"}, {"Run " + Tmp("a.dll"), "ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll")}, 2},
+     {"/f/a.dll", "/f/b.dll"},
+     {"RunCopy " + Tmp("a.dll") + " " + kUpdateFolder, "ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll")}, 2},
 };
 
 TEST_P(WorkerCancel, StopsAtTheNextPointInstallsNothingMoreAndKeepsTheRecord)

@@ -1,7 +1,8 @@
 // pending_replace_probe SOURCE DEST: holds DEST open without sharing, as a
 // running program holds its file, and asks SystemInstall to replace it:
-// at once must fail, at the next start must be recorded. Exit code 0 when
-// both went so; next-start-check then restarts Wine and looks at DEST.
+// at once must fail; staged beside SOURCE, at the next start must be
+// recorded. Exit code 0 when both went so; next-start-check then restarts
+// Wine and looks at DEST and SOURCE's folder.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "PendingRenames.h"
 #include "engine/win32/SystemInstall.h"
 #include "framework/win32/ScopedHandle.h"
+#include "host/PathFolder.h"
+#include "host/win32/ProcessCodePage.h"
 
 int main(int argc, char** argv)
 {
@@ -27,7 +30,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pending_replace_probe: a file in use was replaced at once\n");
         return 1;
     }
-    if (!system.ReplaceAtNextStart(argv[1], argv[2]) || !HasPendingReplacement(argv[1], argv[2])) {
+    InstallSystem::StagedFile staged;
+    if (!system.StageFile(argv[1], FolderOfPath(argv[1], IsProcessLeadByte), staged) ||
+        !system.ReplaceAtNextStart(staged, argv[2]) || !HasPendingReplacement(staged.path.GetString(), argv[2])) {
         std::fprintf(stderr, "pending_replace_probe: the replacement was not recorded for the next start\n");
         return 1;
     }

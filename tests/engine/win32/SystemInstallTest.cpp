@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "HostTestSupport.h"
@@ -13,6 +14,18 @@ using Replace = InstallSystem::ReplaceResult;
 
 std::string Fixture(const char* name) { return ReadFileBytes(BesideTest(name)); }
 
+std::string FolderOfStaged(const InstallSystem::StagedFile& staged)
+{
+    const std::string folder = staged.folder.GetString();
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+std::string FileNameOf(const CString& path)
+{
+    const std::string text = path.GetString();
+    return text.substr(text.rfind('\\') + 1);
+}
+
 class SystemInstallFiles : public ::testing::Test {
 protected:
     void Place(const std::string& newContent, const std::string& oldContent = "old installed file")
@@ -22,6 +35,7 @@ protected:
     }
 
     ScratchFolder m_scratch;
+    std::string m_update = m_scratch.File("Update");
     // Programs are told by their content, whatever the extension says.
     std::string m_source = m_scratch.File("Update\\payload.dat.tmp");
     std::string m_dest = m_scratch.File("payload.dat");
@@ -36,20 +50,48 @@ TEST_F(SystemInstallFiles, ReplacesAFileNotInUse)
     EXPECT_FALSE(FileExists(m_source));
 }
 
-TEST_F(SystemInstallFiles, LeavesAFileInUseForTheNextStart)
+TEST_F(SystemInstallFiles, LeavesAFileInUseForTheNextStartFromAStagedName)
 {
     Place("new content");
+    InstallSystem::StagedFile staged;
     {
         ScopedFileHandle held(::CreateFileA(m_dest.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(held);
         SystemInstall system(true);
         EXPECT_EQ(Replace::NotReplaced, system.ReplaceNow(m_source.c_str(), m_dest.c_str()));
-        EXPECT_TRUE(system.ReplaceAtNextStart(m_source.c_str(), m_dest.c_str()));
+        ASSERT_TRUE(system.StageFile(m_source.c_str(), m_update.c_str(), staged));
+        EXPECT_TRUE(system.ReplaceAtNextStart(staged, m_dest.c_str()));
     }
-    EXPECT_TRUE(HasPendingReplacement(m_source, m_dest));
+    EXPECT_TRUE(HasPendingReplacement(staged.path.GetString(), m_dest));
     EXPECT_EQ("old installed file", ReadFileBytes(m_dest));
-    EXPECT_EQ("new content", ReadFileBytes(m_source));
+    EXPECT_EQ("new content", ReadFileBytes(staged.path.GetString()));
+    // A later download of the same name writes beside it, never over it.
+    EXPECT_FALSE(FileExists(m_source));
+}
+
+TEST_F(SystemInstallFiles, StagesEachFileAloneInAFolderOfItsOwn)
+{
+    Place("first");
+    SystemInstall system(true);
+    InstallSystem::StagedFile first, second;
+    ASSERT_TRUE(system.StageFile(m_source.c_str(), m_update.c_str(), first));
+    WriteFileBytes(m_source, "second");
+    ASSERT_TRUE(system.StageFile(m_source.c_str(), m_update.c_str(), second));
+
+    EXPECT_NE(first.folder, second.folder);
+    for (const InstallSystem::StagedFile* staged : {&first, &second}) {
+        EXPECT_EQ(m_update, FolderOfStaged(*staged));
+        EXPECT_EQ(std::set<std::string>{"payload.dat.tmp"}, FolderListing(staged->folder.GetString()));
+    }
+    EXPECT_EQ("first", ReadFileBytes(first.path.GetString()));
+    EXPECT_EQ("second", ReadFileBytes(second.path.GetString()));
+    EXPECT_EQ((std::set<std::string>{FileNameOf(first.folder) + "\\", FileNameOf(second.folder) + "\\"}),
+              FolderListing(m_update));
+    // Nothing to move: no folder is left behind.
+    InstallSystem::StagedFile missing;
+    EXPECT_FALSE(system.StageFile(m_source.c_str(), m_update.c_str(), missing));
+    EXPECT_EQ(2u, FolderListing(m_update).size());
 }
 
 struct ProgramCase {
@@ -86,9 +128,11 @@ TEST_P(ProgramReplacement, SchedulesOnlyProgramsOfThePublisher)
 {
     const ProgramCase& c = GetParam();
     Place(Fixture(c.fixture));
-    EXPECT_EQ(c.result == Replace::Replaced,
-              SystemInstall(c.verify).ReplaceAtNextStart(m_source.c_str(), m_dest.c_str()));
-    EXPECT_EQ(c.result == Replace::Replaced, HasPendingReplacement(m_source, m_dest));
+    SystemInstall system(c.verify);
+    InstallSystem::StagedFile staged;
+    ASSERT_TRUE(system.StageFile(m_source.c_str(), m_update.c_str(), staged));
+    EXPECT_EQ(c.result == Replace::Replaced, system.ReplaceAtNextStart(staged, m_dest.c_str()));
+    EXPECT_EQ(c.result == Replace::Replaced, HasPendingReplacement(staged.path.GetString(), m_dest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramReplacement, ::testing::ValuesIn(kPrograms));
