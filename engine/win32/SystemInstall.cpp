@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "engine/win32/FileBytes.h"
 #include "engine/win32/UnpackedItemFile.h"
 #include "framework/win32/ScopedHandle.h"

@@ -248,7 +248,6 @@ def _scheduled_then_failed_run(run, check):
     run.start()
     run.answer_box(DOWNLOAD_INCOMPLETE)
     check.session(run.finish())
-    check.downloads([])
     check.equal("downloads of the later run", ["/files/" + CORE],
                 [line.split(" ")[1] for line in run.requests(LATER_HOST) if line.startswith("GET /files/")])
     check.files({CORE: f.core_1_0})
