@@ -4,16 +4,35 @@
 
 #include "app/CommandLine.h"
 #include "dialog/win32/QuillarioUpdateDlg.h"
+#include "host/win32/HostProbes.h"
 #include "host/win32/ProcessControl.h"
+#include "host/win32/UpdaterInstance.h"
 #include "res/resource.h"
 
 CQuillarioUpdateApp theApp;
+
+namespace {
+
+// How long an updater relaunched by its batch waits for the old one to end.
+const DWORD kRelaunchWaitMs = 30000;
+
+}  // namespace
 
 BOOL CQuillarioUpdateApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
     CWinAppEx::InitInstance();
+    const CommandLine arguments = ReadCommandLine(__argc, __argv);
+
+    // The product and its add-in may each start an updater for the same
+    // folder: the second one shows nothing and opens the product, as a run
+    // with nothing to do would.
+    const UpdaterInstanceLock instance(GetProgramFolder(), arguments.relaunched ? kRelaunchWaitMs : 0);
+    if (instance.HeldElsewhere()) {
+        OpenWithShell(arguments.program);
+        return FALSE;
+    }
 
     if (!AfxSocketInit()) {
         AfxMessageBox(IDP_SOCKETS_INIT_FAILED, MB_OK | MB_ICONWARNING);
@@ -21,7 +40,6 @@ BOOL CQuillarioUpdateApp::InitInstance()
     }
     SetRegistryKey("QUILLARIO");
 
-    const CommandLine arguments = ReadCommandLine(__argc, __argv);
     CQuillarioUpdateDlg dialog;
     dialog.m_strProduct = arguments.product;
     dialog.m_strProgram = arguments.program;

@@ -1,6 +1,5 @@
 #include "engine/DownloadPhase.h"
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/Manifest.h"
@@ -15,10 +14,7 @@ enum class FetchEnd { Fetched, Failed, Cancelled };
 // SIZE and SHA256 are each tested only when the entry gives them.
 bool IsDownloadAsAnnounced(WorkerMachine& machine, const ManifestEntry& entry, const CString& path)
 {
-    if (!entry.size.IsEmpty() &&
-        !machine.CheckFileSize(path, static_cast<std::uint32_t>(ParseSizeText(entry.size)))) {
-        return false;
-    }
+    if (!entry.size.IsEmpty() && !machine.CheckFileSize(path, ParseSizeText(entry.size))) return false;
     if (entry.sha256.IsEmpty()) return true;
     Sha256Digest expected{};
     Sha256Digest actual{};
@@ -34,9 +30,11 @@ FetchEnd FetchEntry(WorkerRun& worker, const ManifestEntry& entry)
 
     CString downloadName;
     downloadName.Format("%s\\%s.tmp", worker.run.updateFolder.GetString(), entry.fileName.GetString());
-    const int received = services.machine.Download(downloadName, entry.url, worker.job.cancel);
+    const DownloadReport download = services.machine.Download(downloadName, entry.url, worker.job.cancel);
     if (worker.job.cancel.IsRaised()) return FetchEnd::Cancelled;
-    if (received < 1) {
+    // A body that ended before (or ran past) its announced length is a
+    // failed download, whether or not the entry gives a SIZE.
+    if (download.received < 1 || download.lengthDiffers) {
         worker.run.Fail(kDownloadFailed);
         return FetchEnd::Failed;
     }

@@ -2,25 +2,6 @@
 
 #include "engine/WorkerTexts.h"
 
-namespace {
-
-// Announces a step before the cancel request is polled, and withdraws the
-// announcement when the step is over (or never began). The dialog raises the
-// request before it reads the announcement, so it either sees the step
-// running or the step never begins.
-class StepAnnouncement {
-public:
-    explicit StepAnnouncement(UpdateJob& job) : m_job(job) { m_job.stepRunning = true; }
-    ~StepAnnouncement() { m_job.stepRunning = false; }
-    StepAnnouncement(const StepAnnouncement&) = delete;
-    StepAnnouncement& operator=(const StepAnnouncement&) = delete;
-
-private:
-    UpdateJob& m_job;
-};
-
-}  // namespace
-
 PhaseEnd RunInstallPhase(WorkerRun& worker)
 {
     UpdateJob& job = worker.job;
@@ -28,7 +9,7 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
     for (auto& entry : job.state.m_listEntries) {
         EntryInstallState entryState;
         for (const CString& action : entry->actions) {
-            StepAnnouncement announcement(job);
+            // A step that has begun is finished; none begins after the request.
             if (job.cancel.IsRaised()) return PhaseEnd::Cancelled;
             ShowStatus(worker, kInstallingStatus, entry->fileName);
             const StepOutcome outcome =

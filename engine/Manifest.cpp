@@ -1,6 +1,5 @@
 #include "engine/Manifest.h"
 
-#include <climits>
 
 #include "host/MultibyteUpper.h"
 
@@ -10,6 +9,9 @@ CString AttributeText(const CXML& element, const char* name)
 {
     return CString(element.GetAttribute(name));
 }
+
+// The largest size a signed 64-bit file offset can name.
+const std::uint64_t kLargestSize = 0x7FFFFFFFFFFFFFFFull;
 
 bool IsSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 
@@ -38,15 +40,16 @@ ManifestEntry ReadEntry(const CXML& element, LeadBytePredicate isLeadByte)
     return entry;
 }
 
-int ParseSizeText(const char* text)
+std::uint64_t ParseSizeText(const char* text)
 {
     while (IsSpace(*text)) ++text;
-    bool negative = *text == '-';
+    const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
-    long long value = 0;
+    std::uint64_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*text - '0');
+        const unsigned digit = static_cast<unsigned>(*text - '0');
+        if (value > (kLargestSize - digit) / 10) return 0;
+        value = value * 10 + digit;
     }
-    if (negative) return value > static_cast<long long>(INT_MAX) ? INT_MIN : static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    return negative ? 0 : value;
 }

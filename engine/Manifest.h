@@ -3,6 +3,8 @@
 // and their entry elements (one per file).
 #pragma once
 
+#include <cstdint>
+
 #include "framework/Lists.h"
 #include "framework/Text.h"
 #include "host/LeadByte.h"
@@ -35,6 +37,7 @@ ManifestComponent ReadComponent(const CXML& element);
 ManifestEntry ReadEntry(const CXML& element, LeadBytePredicate isLeadByte);
 
 // Reads the leading number of a SIZE text: white space skipped, an optional
-// sign, decimal digits; the rest ignored; no digits give 0. Values beyond
-// the 32-bit range stop at its ends.
-int ParseSizeText(const char* text);
+// sign, decimal digits; the rest ignored. A text that names no file size (no
+// digits, a negative number, a number beyond 2^63 - 1) gives 0, which no
+// size test passes.
+std::uint64_t ParseSizeText(const char* text);

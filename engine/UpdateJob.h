@@ -14,15 +14,20 @@
 #include "engine/UpdateRunState.h"
 #include "framework/CancelRequest.h"
 
-// Cancelling: the dialog raises cancel first, then reads stepRunning. False
-// means no install step will begin any more (the worker announces a step
-// before it polls the request); true means the step under way is finished
-// first. Either way the worker then posts UM_UPDATE_FINISHED with cancelled
-// set, unless it had already passed its last point of stopping.
+// Cancelling: the dialog raises cancel first and later reads downloading.
+// True means the worker is in its download phase, where a stalled transfer
+// may keep it from polling again for good: the dialog may then close without
+// waiting. The worker clears the flag when it leaves that phase, before it
+// polls the request again, so a dialog that saw it set after raising can rely
+// on the worker installing and recording nothing more. False means the worker
+// has not begun downloading or is past its last download: the dialog waits
+// for UM_UPDATE_FINISHED however long the step under way takes. Either way the
+// worker posts UM_UPDATE_FINISHED, with cancelled set when it stopped on the
+// request.
 struct UpdateJob {
     UpdateRunState state;
     CancelRequest cancel;                  // raised by the dialog's cancel
-    std::atomic<bool> stepRunning{false};  // an install step has begun and will be finished
+    std::atomic<bool> downloading{false};  // the worker is in its download phase
     bool cancelled = false;                // the run stopped on the request; written before the post
 };
 

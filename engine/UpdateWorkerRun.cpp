@@ -49,6 +49,32 @@ void FinishCancelled(WorkerRun& worker)
     worker.services.window.PostFinished();
 }
 
+// Marks the download phase for the dialog's cancel, and clears the mark on
+// every way out of it.
+class DownloadPhaseMark {
+public:
+    explicit DownloadPhaseMark(UpdateJob& job) : m_job(job) { m_job.downloading = true; }
+    ~DownloadPhaseMark() { m_job.downloading = false; }
+    DownloadPhaseMark(const DownloadPhaseMark&) = delete;
+    DownloadPhaseMark& operator=(const DownloadPhaseMark&) = delete;
+
+private:
+    UpdateJob& m_job;
+};
+
+PhaseEnd DownloadAll(WorkerRun& worker, const CXML& platform)
+{
+    PhaseEnd end;
+    {
+        DownloadPhaseMark mark(worker.job);
+        end = RunDownloadPhase(worker, platform);
+    }
+    // A dialog that saw the phase still running after its request may have
+    // closed already: nothing is installed or recorded for it.
+    if (end == PhaseEnd::Done && worker.job.cancel.IsRaised()) return PhaseEnd::Cancelled;
+    return end;
+}
+
 }  // namespace
 
 void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
@@ -73,7 +99,7 @@ void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
         return;
     }
 
-    PhaseEnd end = RunDownloadPhase(worker, *platform);
+    PhaseEnd end = DownloadAll(worker, *platform);
     if (end == PhaseEnd::Done) end = RunInstallPhase(worker);
     switch (end) {
     case PhaseEnd::HandedOver:

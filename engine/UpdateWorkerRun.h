@@ -22,6 +22,7 @@ struct WorkerServices {
 // update.cfg receives the answer's DATE only after a run that ended without
 // a failure and was not stopped: after a failed run the next start must try
 // again. A raised job.cancel is honoured before each download piece, entry
-// and install step; a step that has begun is finished (job.stepRunning is set
-// around it), and a stopped run installs nothing more.
+// and install step, and once more when the download phase is left
+// (job.downloading is cleared first); a step that has begun is finished, and
+// a stopped run installs and records nothing more.
 void RunUpdateWorker(UpdateJob& job, const WorkerServices& services);

@@ -9,6 +9,12 @@
 #include "framework/CancelRequest.h"
 #include "framework/Text.h"
 
+// What one download brought.
+struct DownloadReport {
+    int received = 0;            // the bytes received, 0 or -1 as DownloadFile reports them
+    bool lengthDiffers = false;  // a Content-Length was announced and the bytes received differ from it
+};
+
 class WorkerMachine {
 public:
     virtual ~WorkerMachine() = default;
@@ -17,13 +23,13 @@ public:
     // One level, default security.
     virtual FolderResult CreateFolder(const CString& path) = 0;
 
-    // Fetches objectName into destPath over the update session: the bytes
-    // received, 0 or -1 as DownloadFile reports them. cancel is tested before
-    // each piece; once raised the body ends there, as after a failed read.
-    virtual int Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) = 0;
+    // Fetches objectName into destPath over the update session. cancel is
+    // tested before each piece; once raised the body ends there, as after a
+    // failed read.
+    virtual DownloadReport Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) = 0;
 
     // The size test: the file is not empty and has exactly expectedSize bytes.
-    virtual bool CheckFileSize(const CString& path, std::uint32_t expectedSize) = 0;
+    virtual bool CheckFileSize(const CString& path, std::uint64_t expectedSize) = 0;
     // The file's SHA-256; false when it cannot be read.
     virtual bool HashFile(const CString& path, Sha256Digest& digest) = 0;
 

@@ -3,18 +3,32 @@
 #include <climits>
 #include <cstring>
 
-std::uint32_t ParseAnnouncedLength(const char* headerValue)
+AnnouncedLength ParseAnnouncedLength(const char* headerValue)
 {
-    if (!headerValue) return 0;
+    AnnouncedLength length;
+    if (!headerValue) return length;
     const char* p = headerValue;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     if (*p == '+') ++p;
-    std::uint64_t value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (value > UINT32_MAX) return UINT32_MAX;
+        length.announced = true;
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        length.bytes = length.bytes > (UINT64_MAX - digit) / 10 ? UINT64_MAX : length.bytes * 10 + digit;
     }
-    return static_cast<std::uint32_t>(value);
+    return length;
+}
+
+unsigned MessageSizeShift(std::uint64_t announcedBytes)
+{
+    unsigned shift = 0;
+    while ((announcedBytes >> shift) > UINT32_MAX) ++shift;
+    return shift;
+}
+
+std::uint32_t MessageSize(std::uint64_t bytes, unsigned shift)
+{
+    const std::uint64_t scaled = bytes >> shift;
+    return scaled > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(scaled);
 }
 
 BodyTransferOutcome TransferBody(char* buffer, std::size_t bufferSize, const BodyTransferSteps& steps)
@@ -41,7 +55,12 @@ int DownloadResult(const BodyTransferOutcome& outcome)
     return outcome.received > INT_MAX ? INT_MAX : static_cast<int>(outcome.received);
 }
 
-bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint32_t announcedLength)
+bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint64_t announcedLength)
 {
     return !outcome.writeFailed && outcome.received == announcedLength;
+}
+
+bool DiffersFromAnnounced(const BodyTransferOutcome& outcome, const AnnouncedLength& length)
+{
+    return length.announced && outcome.received != length.bytes;
 }

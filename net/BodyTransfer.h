@@ -7,9 +7,19 @@
 #include <functional>
 
 // The Content-Length value as the C library's decimal conversion reads it:
-// leading digits after optional white space, 0 when there are none. Values
-// beyond 32 bits saturate instead of wrapping.
-std::uint32_t ParseAnnouncedLength(const char* headerValue);
+// leading digits after optional white space. No digits (the header absent,
+// say) announce nothing, and bytes 0; values beyond 64 bits saturate.
+struct AnnouncedLength {
+    bool announced = false;
+    std::uint64_t bytes = 0;
+};
+AnnouncedLength ParseAnnouncedLength(const char* headerValue);
+
+// The dialog's message parameters and its download size hold 32 bits. Sizes
+// beyond that are sent shifted right by the same amount as the announced
+// length, so the share of it stays right; what still does not fit saturates.
+unsigned MessageSizeShift(std::uint64_t announcedBytes);
+std::uint32_t MessageSize(std::uint64_t bytes, unsigned shift);
 
 struct BodyTransferSteps {
     // Reads at most maxBytes into buffer; false on a failed read.
@@ -35,4 +45,8 @@ BodyTransferOutcome TransferBody(char* buffer, std::size_t bufferSize, const Bod
 int DownloadResult(const BodyTransferOutcome& outcome);
 
 // Complete when every announced byte arrived and was written.
-bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint32_t announcedLength);
+bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint64_t announcedLength);
+
+// A length was announced and the bytes received differ from it: a body cut
+// short (or running long) is no download of the announced file.
+bool DiffersFromAnnounced(const BodyTransferOutcome& outcome, const AnnouncedLength& length);

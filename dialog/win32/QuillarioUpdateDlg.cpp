@@ -15,7 +15,8 @@ namespace {
 const UINT kStopWaitPollMs = 100;
 // A worker blocked in a stalled download is not waited for longer than this
 // after cancel: the dialog closes, and the worker, holding its own job and
-// connection, ends with the process.
+// connection, ends with the process. Past its last download the worker is
+// always waited for: its step, update.cfg and its results must not be cut off.
 const DWORD kStopWaitMs = 1500;
 
 }  // namespace
@@ -142,7 +143,13 @@ LRESULT CQuillarioUpdateDlg::OnUpdateFinished(WPARAM, LPARAM)
     m_bWorkerFinished = true;
     KillTimer(kStopWaitTimerId);
     AdoptJobResults(*m_job, *this);
-    if (!m_job->cancelled) ShowFinalMessage();
+    if (!m_job->cancelled) {
+        ShowFinalMessage();
+    } else if (m_bRestartNeeded) {
+        // Stopped after a replacement was left for the next start: the
+        // product must not be opened over it without the question.
+        AskForRestart();
+    }
     OnCancel();
     return 0;
 }
@@ -155,15 +162,21 @@ void CQuillarioUpdateDlg::ShowFinalMessage()
         text.Format(kFailedFormat, m_strError.GetString());
         MessageBox(text, kTitleError, MB_ICONWARNING | MB_OK);
     } else if (m_bRestartNeeded) {
-        m_btnCancel.SetWindowText(kFinishCaption);
-        m_btnCancel.EnableWindow(TRUE);
-        if (MessageBox(kRestartQuestion, kTitleRestart, MB_ICONWARNING | MB_YESNO) == IDYES) {
-            m_bRestartWindows = TRUE;
-        } else {
-            MessageBox(kRestartDeclined, kTitleDone, MB_ICONINFORMATION | MB_OK);
-        }
+        AskForRestart();
     } else if (!m_bSelfUpdate) {
         MessageBox(kCompleted, kTitleDone, MB_ICONINFORMATION | MB_OK);
+    }
+}
+
+void CQuillarioUpdateDlg::AskForRestart()
+{
+    using namespace dialog_texts;
+    m_btnCancel.SetWindowText(kFinishCaption);
+    m_btnCancel.EnableWindow(TRUE);
+    if (MessageBox(kRestartQuestion, kTitleRestart, MB_ICONWARNING | MB_YESNO) == IDYES) {
+        m_bRestartWindows = TRUE;
+    } else {
+        MessageBox(kRestartDeclined, kTitleDone, MB_ICONINFORMATION | MB_OK);
     }
 }
 
@@ -187,8 +200,8 @@ void CQuillarioUpdateDlg::RequestWorkerStop()
 
 void CQuillarioUpdateDlg::OnStopGraceTimer()
 {
-    // A step that has begun is finished first, however long it takes.
-    if (::GetTickCount() - m_dwStopRequestedAt < kStopWaitMs || m_job->stepRunning.load()) return;
+    // Only a worker still in its download phase may be left behind; see UpdateJob.
+    if (::GetTickCount() - m_dwStopRequestedAt < kStopWaitMs || !m_job->downloading.load()) return;
     KillTimer(kStopWaitTimerId);
     // The worker keeps its entries and marked files; they stay in the update
     // folder, uninstalled, and a later run overwrites them.

@@ -52,12 +52,14 @@ private:
     void StartWorker();
     bool IsWorkerRunning() const { return m_job && !m_bWorkerFinished; }
     // Cancel while the worker runs: ask it to stop and wait for its end, or
-    // close without it when it stays blocked in a download.
+    // close without it when it stays blocked in its download phase.
     void RequestWorkerStop();
     void OnStopGraceTimer();
     // The closing steps of a finished or never started run.
     void CloseDialog();
     void ShowFinalMessage();
+    // The restart question and, when declined, the closing note.
+    void AskForRestart();
 
     // The answer as received: the worker parses its own copy.
     CString m_strAnswerText;

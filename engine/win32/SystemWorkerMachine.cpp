@@ -15,14 +15,20 @@ WorkerMachine::FolderResult SystemWorkerMachine::CreateFolder(const CString& pat
     return ::GetLastError() == ERROR_ALREADY_EXISTS ? FolderResult::Existed : FolderResult::Failed;
 }
 
-int SystemWorkerMachine::Download(CString& destPath, const CString& objectName, const CancelRequest& cancel)
+DownloadReport SystemWorkerMachine::Download(CString& destPath, const CString& objectName,
+                                             const CancelRequest& cancel)
 {
-    if (m_session == nullptr) return -1;
-    return DownloadFile(destPath, m_session->connectHandle.Get(), m_session->internetHandle.Get(), objectName,
-                        m_dialog, &cancel);
+    DownloadReport report;
+    if (m_session == nullptr) {
+        report.received = -1;
+        return report;
+    }
+    report.received = DownloadFile(destPath, m_session->connectHandle.Get(), m_session->internetHandle.Get(),
+                                   objectName, m_dialog, &cancel, &report.lengthDiffers);
+    return report;
 }
 
-bool SystemWorkerMachine::CheckFileSize(const CString& path, std::uint32_t expectedSize)
+bool SystemWorkerMachine::CheckFileSize(const CString& path, std::uint64_t expectedSize)
 {
     return ::CheckFileSize(path, expectedSize);
 }

@@ -14,8 +14,8 @@ public:
     SystemWorkerMachine(UpdateSession* session, HWND dialog);
 
     FolderResult CreateFolder(const CString& path) override;
-    int Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) override;
-    bool CheckFileSize(const CString& path, std::uint32_t expectedSize) override;
+    DownloadReport Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) override;
+    bool CheckFileSize(const CString& path, std::uint64_t expectedSize) override;
     bool HashFile(const CString& path, Sha256Digest& digest) override;
     void WriteUpdateRecord(const CString& folder, const CString& date) override;
     void Sleep(unsigned milliseconds) override;

@@ -8,6 +8,7 @@
 // is missing or cannot be read.
 CString ReadUpdateRecord(const char* folder);
 
-// Creates or truncates the file and writes the whole text in one piece. A
-// file that cannot be written stays as it was; nothing reports it.
+// Writes the whole text to update.cfg.new beside it and moves that over the
+// record, so the record is never seen empty or half-written. A record that
+// cannot be replaced stays as it was; nothing reports it.
 void WriteUpdateRecord(const char* folder, const CString& date);

@@ -51,7 +51,6 @@ DWORD WINAPI UpdateWorker(LPVOID parameter)
         Run(*context);
     } catch (...) {
         // The post is the run's last act, so it has not happened yet.
-        context->job->stepRunning = false;
         context->job->state.m_bFailed = TRUE;
         ::PostMessageA(context->dialog, UM_UPDATE_FINISHED, 0, 0);
     }

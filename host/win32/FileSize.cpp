@@ -4,13 +4,14 @@
 
 #include "framework/win32/ScopedHandle.h"
 
-bool CheckFileSize(const char* path, std::uint32_t expectedSize)
+bool CheckFileSize(const char* path, std::uint64_t expectedSize)
 {
     // OPEN_ALWAYS leaves an empty file behind for a missing path; no sharing
     // makes a file still held open by its writer fail the test.
     ScopedFileHandle file(::CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    DWORD size = ::GetFileSize(file.Get(), nullptr);
-    return size != 0 && size == expectedSize;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.Get(), &size)) return false;
+    return size.QuadPart != 0 && static_cast<std::uint64_t>(size.QuadPart) == expectedSize;
 }

@@ -11,13 +11,17 @@
 
 namespace {
 
+// Sizes travel in the messages' parameters, 32 bits wide on the 32-bit build.
+static_assert(sizeof(LPARAM) >= sizeof(std::uint32_t), "a message parameter holds a 32-bit size");
+
 struct DownloadEnd {
     int result = 0;
     bool complete = false;
     bool keepPath = true;
+    bool lengthDiffers = false;
 };
 
-DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t announced, HWND dialog,
+DownloadEnd SaveBody(HINTERNET request, const CString& destPath, const AnnouncedLength& announced, HWND dialog,
                      const CancelRequest* cancel)
 {
     ScopedFileHandle file(::CreateFileA(destPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -38,27 +42,30 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t a
         DWORD written = 0;
         return ::WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) && written == length;
     };
-    steps.progress = [dialog](std::uint64_t receivedSoFar) {
-        ::SendMessageA(dialog, UM_DOWNLOAD_PROGRESS, 0, static_cast<LPARAM>(receivedSoFar));
+    const unsigned shift = MessageSizeShift(announced.bytes);
+    steps.progress = [dialog, shift](std::uint64_t receivedSoFar) {
+        ::SendMessageA(dialog, UM_DOWNLOAD_PROGRESS, 0, static_cast<LPARAM>(MessageSize(receivedSoFar, shift)));
     };
     const BodyTransferOutcome outcome =
         TransferBody(buffer.get(), update_protocol::kDownloadBufferSize, steps);
-    return DownloadEnd{DownloadResult(outcome), IsDownloadComplete(outcome, announced), true};
+    return DownloadEnd{DownloadResult(outcome), IsDownloadComplete(outcome, announced.bytes), true,
+                       DiffersFromAnnounced(outcome, announced)};
 }
 
 DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog, const CancelRequest* cancel)
 {
     if (!SendUpdateRequest(request, nullptr, 0)) return DownloadEnd{-1, false, false};
     if (!IsStatusOk(QueryHeaderText(request, HTTP_QUERY_STATUS_CODE))) return DownloadEnd{0, false, false};
-    const std::uint32_t announced = ParseAnnouncedLength(QueryHeaderText(request, HTTP_QUERY_CONTENT_LENGTH));
-    ::SendMessageA(dialog, UM_DOWNLOAD_SIZE, 0, static_cast<LPARAM>(announced));
+    const AnnouncedLength announced = ParseAnnouncedLength(QueryHeaderText(request, HTTP_QUERY_CONTENT_LENGTH));
+    const std::uint32_t shown = MessageSize(announced.bytes, MessageSizeShift(announced.bytes));
+    ::SendMessageA(dialog, UM_DOWNLOAD_SIZE, 0, static_cast<LPARAM>(shown));
     return SaveBody(request, destPath, announced, dialog, cancel);
 }
 
 }  // namespace
 
 int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetHandle,
-                 const char* objectName, HWND dialog, const CancelRequest* cancel)
+                 const char* objectName, HWND dialog, const CancelRequest* cancel, bool* lengthDiffers)
 {
     if (!internetHandle || !connectHandle) return -1;
     ScopedInternetHandle request = OpenUpdateRequest(connectHandle, update_protocol::kDownloadVerb, objectName);
@@ -66,6 +73,7 @@ int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetH
     const DownloadEnd end = ReceiveFile(request.Get(), destPath, dialog, cancel);
     request.Reset();
     if (!end.keepPath) destPath.Empty();
+    if (lengthDiffers) *lengthDiffers = end.lengthDiffers;
     ::SendMessageA(dialog, UM_STEP_DONE, end.complete ? 1 : 0, static_cast<LPARAM>(end.result));
     return end.result;
 }

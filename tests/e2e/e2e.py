@@ -246,6 +246,7 @@ class Run:
         # The machine's settings, written into the prefix when the updater starts.
         self.excel = "X64"  # Excel's bitness, or None for no Excel
         self.debug_host = SERVER_HOST
+        self.env = {}  # more environment for the programs of the session
 
     # The machine before the updater starts.
     def place_program_folder(self, relative):
@@ -298,6 +299,11 @@ class Run:
         """A running Excel that quits once the signal "excel-quit" is touched."""
         self.spawn_until("office", "EXCEL.EXE", "excel-quit")
 
+    def slow_installer(self, milliseconds):
+        """The installer run by SRCRUN takes this long; the "installer-running"
+        signal appears once it has started."""
+        self.env["QU_E2E_LINGER"] = "QuillarioSetup|%d|%s" % (milliseconds, windows_path(self.signal("installer-running")))
+
     def hold(self, name):
         """Keeps app/name open without sharing until "release" is touched."""
         self.spawn_until("holder", "FileHolder.exe", "release", "--hold", windows_path(os.path.join(self.app, name)))
@@ -337,7 +343,7 @@ class Run:
         self.script.write(path)
         self.script = Script()
         env = {k: v for k, v in os.environ.items() if "proxy" not in k.lower()}
-        env.update(QU_WINE_PREFIX=self.prefix, QU_E2E_LOG=windows_path(self.log))
+        env.update(self.env, QU_WINE_PREFIX=self.prefix, QU_E2E_LOG=windows_path(self.log))
         command = [os.path.join(TOP, "scripts", "wine-run"), self.fixtures.driver, windows_path(path)]
         if self.nested:
             command.insert(0, os.path.join(TOP, "scripts", "isolated"))

@@ -24,6 +24,8 @@ NEXT_UPDATER_VERSION = "1.4.2.2"
 CANCEL_LIMIT_MS = 2000
 # Slow enough that cancel comes while the first download runs.
 TRICKLE = {"chunk": 4096, "delay_ms": 250}
+# Longer than the dialog ever waits for a worker stuck in a download.
+SLOW_INSTALLER_MS = 3000
 
 
 class Checks:
@@ -144,17 +146,30 @@ def _no_excel(run):
     run.answer_box(M2_EXCEL_32)
 
 
-def _full_update(run, check):
-    f = run.fixtures
-    install_1_0(run)
-    run.serve(release_1_1(f))
-    run.start()
-    run.answer_box(COMPLETED)
-    check.session(run.finish())
-    check.files(installed_1_1(f))
-    check.record(DATE)
-    check.update_folder_empty()
-    check.equal("programs started", ["QuillarioSetup.exe.tmp", PRODUCT], run.started_programs())
+def _cancel_while_installer_runs(run):
+    """Cancel while the installer, the run's last step, takes its time."""
+    run.slow_installer(SLOW_INSTALLER_MS)
+    run.step("await", windows_path(run.signal("installer-running")))
+    run.step("stop")
+
+
+def _full_update(cancel_during_installer=False):
+    """The release installed whole. Cancelled while the last step runs, the
+    step ends the run: the dialog waits for it and ends as after any run."""
+    def scenario(run, check):
+        f = run.fixtures
+        install_1_0(run)
+        run.serve(release_1_1(f))
+        run.start()
+        if cancel_during_installer:
+            _cancel_while_installer_runs(run)
+        run.answer_box(COMPLETED)
+        check.session(run.finish())
+        check.files(installed_1_1(f))
+        check.record(DATE)
+        check.update_folder_empty()
+        check.equal("programs started", ["QuillarioSetup.exe.tmp", PRODUCT], run.started_programs())
+    return scenario
 
 
 def _excel_running_addin(run, check):
@@ -311,6 +326,47 @@ def _cancel_slow_download(run, check):
     check.opened(1)
 
 
+def _cancel_during_last_install_restart(run, check):
+    """Cancelled while the last step runs, with a replacement left for the
+    next start: the restart question comes; declined, the file is replaced
+    at the next start."""
+    f = run.fixtures
+    install_1_0(run)
+    run.install(CORE, f.core_1_0)
+    run.serve(Release(DATE, [product_component(product_entry(f), Entry(CORE, f.core_1_1, ["COPY"]),
+                                               setup_entry(f))]))
+    run.hold(CORE)
+    run.start()
+    _cancel_while_installer_runs(run)
+    run.answer_box(RESTART_QUESTION, "NO")
+    run.answer_box(RESTART_DECLINED)
+    check.session(run.finish())
+    check.record(DATE)
+    check.opened(1)
+    check.files({PRODUCT: f.product_1_1, CORE: f.core_1_0})
+    check.session(run.session(), exit_code=None)
+    check.files({CORE: f.core_1_1})
+
+
+def _second_updater(run, check):
+    """The add-in starts an updater while the product's runs: the second
+    shows nothing, opens the product and ends; the first updates alone."""
+    f = run.fixtures
+    install_1_0(run)
+    run.serve(Release(DATE, [product_component(product_entry(f, route=TRICKLE), samples_entry(f),
+                                               setup_entry(f))]))
+    run.start()
+    run.step("midway", os.path.join(run.root, "first-downloading.png"))
+    run.step("run", windows_path(os.path.join(run.app, UPDATER)), "excel", run.product_path())
+    run.answer_box(COMPLETED)
+    check.session(run.finish())
+    check.files(installed_1_1(f))
+    check.record(DATE)
+    check.opened(2)
+    check.equal("update checks", 1, run.requests().count("POST /kiv/checkupdate.php HTTP/1.0"))
+    check.downloads(["/files/" + PRODUCT, "/files/samples.dat", "/files/QuillarioSetup.exe"])
+
+
 SCENARIOS = {
     "nothing-to-update": _nothing_to_update,
     "relaunched-nothing-left": _record_is_current("1", COMPLETED),
@@ -319,15 +375,20 @@ SCENARIOS = {
     "excel-32-bit": _ends_at_start(_excel_32_bit),
     "no-excel": _ends_at_start(_no_excel),
     "excel-running-addin": _excel_running_addin,
-    "full-update": _full_update,
+    "full-update": _full_update(),
     "download-failure": _failed_download({"route": {"status": 404}}, {}, DOWNLOAD_FAILED),
     "size-mismatch": _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE),
+    "download-cut-short": _failed_download({"size": None, "route": {"content_length": 100000, "cut_after": 40000}},
+                                           {}, DOWNLOAD_FAILED),
     "file-in-use-restart-declined": _file_in_use(restart=False),
     "file-in-use-restart": _file_in_use(restart=True),
     "scheduled-then-failed-run": _scheduled_then_failed_run,
     "unsigned-installer": _unsigned_installer,
     "self-update": _self_update,
     "cancel-slow-download": _cancel_slow_download,
+    "cancel-during-last-install": _full_update(cancel_during_installer=True),
+    "cancel-during-last-install-restart": _cancel_during_last_install_restart,
+    "second-updater": _second_updater,
 }
 
 

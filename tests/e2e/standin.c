@@ -4,22 +4,33 @@
    QU_E2E_LOG, so the runner sees what was started and in which order. Options:
      --hold FILE    open FILE for reading without sharing, until the end
      --ready FILE   create FILE once started (and FILE of --hold is held)
-     --until FILE   end only once FILE exists (gives up after two minutes) */
+     --until FILE   end only once FILE exists (gives up after two minutes)
+   With QU_E2E_LINGER set to "PREFIX|MS|FILE", a stand-in whose file name
+   begins with PREFIX (an installer run without arguments, say) creates FILE
+   once started and takes MS milliseconds before it ends. */
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const DWORD kGiveUpMs = 120000;
+
+/* The program's own file name, without its folder; NULL when unknown. */
+static const char* OwnFileName(char self[MAX_PATH])
+{
+    DWORD length = GetModuleFileNameA(NULL, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return NULL;
+    const char* name = strrchr(self, '\\');
+    return name ? name + 1 : self;
+}
 
 static void AppendToLog(int argc)
 {
     char log[MAX_PATH], self[MAX_PATH];
     if (!GetEnvironmentVariableA("QU_E2E_LOG", log, sizeof log)) return;
-    DWORD length = GetModuleFileNameA(NULL, self, sizeof self);
-    if (length == 0 || length >= sizeof self) return;
-    const char* name = strrchr(self, '\\');
-    name = name ? name + 1 : self;
+    const char* name = OwnFileName(self);
+    if (!name) return;
     FILE* file = fopen(log, "ab");
     if (!file) return;
     fprintf(file, "%s argc=%d\n", name, argc);
@@ -32,6 +43,21 @@ static int CreateEmptyFile(const char* path)
     if (file == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(file);
     return 1;
+}
+
+static void Linger(void)
+{
+    char setting[2 * MAX_PATH], self[MAX_PATH];
+    if (!GetEnvironmentVariableA("QU_E2E_LINGER", setting, sizeof setting)) return;
+    char* ms = strchr(setting, '|');
+    char* ready = ms ? strchr(ms + 1, '|') : NULL;
+    if (!ready) return;
+    *ms++ = '\0';
+    *ready++ = '\0';
+    const char* name = OwnFileName(self);
+    if (!name || _strnicmp(name, setting, strlen(setting)) != 0) return;
+    CreateEmptyFile(ready);
+    Sleep((DWORD)strtoul(ms, NULL, 10));
 }
 
 static void AwaitFile(const char* path)
@@ -50,6 +76,7 @@ int main(int argc, char** argv)
         else return 2;
     }
     AppendToLog(argc);
+    Linger();
 
     HANDLE held = INVALID_HANDLE_VALUE;
     if (hold) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,7 +40,7 @@ public:
 
 // Serves bodies by URL (an unknown URL answers like a 404: 0), delivers them
 // in pieces, polling the cancel request before each, and keeps the written
-// files in memory.
+// files in memory. A URL in `announced` comes with that Content-Length.
 class FakeWorkerMachine : public WorkerMachine {
 public:
     explicit FakeWorkerMachine(WorkerEventLog& log) : m_log(log) {}
@@ -50,13 +51,13 @@ public:
         return folderResult;
     }
 
-    int Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) override
+    DownloadReport Download(CString& destPath, const CString& objectName, const CancelRequest& cancel) override
     {
         m_log.Add(std::string("download ") + objectName.GetString() + " -> " + destPath.GetString());
         const auto served = bodies.find(objectName.GetString());
         if (served == bodies.end()) {
             destPath.Empty();
-            return 0;
+            return DownloadReport{};
         }
         std::string& file = files[destPath.GetString()];
         file.clear();
@@ -64,11 +65,14 @@ public:
             file += served->second.substr(at, kPieceBytes);
             m_log.Add("piece " + std::to_string(file.size()));
         }
-        return static_cast<int>(file.size());
+        const auto length = announced.find(objectName.GetString());
+        return DownloadReport{static_cast<int>(file.size()),
+                              length != announced.end() && length->second != file.size()};
     }
 
-    bool CheckFileSize(const CString& path, std::uint32_t expectedSize) override
+    bool CheckFileSize(const CString& path, std::uint64_t expectedSize) override
     {
+        sizeTests.push_back(expectedSize);
         const auto file = files.find(path.GetString());
         return file != files.end() && !file->second.empty() && file->second.size() == expectedSize;
     }
@@ -91,8 +95,10 @@ public:
     static constexpr std::size_t kPieceBytes = 4;
     FolderResult folderResult = FolderResult::Created;
     std::map<std::string, std::string> bodies;   // URL -> body
+    std::map<std::string, std::uint64_t> announced;  // URL -> Content-Length
     std::map<std::string, std::string> digests;  // body -> its SHA-256 as hex
     std::map<std::string, std::string> files;    // path -> bytes written
+    std::vector<std::uint64_t> sizeTests;        // expected sizes asked, in order
 
 private:
     WorkerEventLog& m_log;

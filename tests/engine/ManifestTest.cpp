@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "FakeDecisionHost.h"
@@ -67,11 +67,12 @@ TEST(ManifestComponent, ReadsNameAndAttributesWhateverTheirLetterCase)
     EXPECT_TRUE(read.exeName.IsEmpty());
 }
 
-TEST(SizeText, ReadsTheLeadingSigned32BitNumber)
+// 0 is what no size test passes: texts that name no file size read as 0.
+TEST(SizeText, ReadsTheLeadingNumberIn64BitsAndRefusesWhatNamesNoSize)
 {
     const struct {
         const char* text;
-        int size;
+        std::uint64_t size;
     } cases[] = {
         {"1234", 1234},
         {"0", 0},
@@ -82,15 +83,21 @@ TEST(SizeText, ReadsTheLeadingSigned32BitNumber)
         {"  42", 42},
         {"\t\r\n 7", 7},
         {"+5", 5},
-        {"-5", -5},
+        {"-5", 0},
+        {"-0", 0},
         {"12abc", 12},
         {"1 2", 1},
         {"007", 7},
-        {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},
-        {"99999999999999999999999", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"-99999999999999999999999", INT_MIN},
+        {"2147483647", 2147483647u},
+        {"2147483648", 2147483648u},
+        {"4294967295", 4294967295u},
+        {"4294967296", 4294967296u},
+        {"4294967297", 4294967297u},
+        {"9223372036854775807", 9223372036854775807u},
+        {"9223372036854775808", 0},
+        {"18446744073709551616", 0},
+        {"99999999999999999999999", 0},
+        {"-2147483648", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.size, ParseSizeText(c.text)) << '"' << c.text << '"';

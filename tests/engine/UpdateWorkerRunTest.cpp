@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -69,15 +71,15 @@ public:
         dialog.m_strPlatform = "X86";
     }
 
-    // Every end posts exactly once, as the worker's last act, with no step
-    // left announced.
+    // Every end posts exactly once, as the worker's last act, out of the
+    // download phase.
     void TearDown() override
     {
         EXPECT_EQ(1u, log.Count("post"));
         ASSERT_FALSE(log.events.empty());
         EXPECT_EQ("post", log.events.back());
         if (job) {
-            EXPECT_FALSE(job->stepRunning);
+            EXPECT_FALSE(job->downloading);
         }
     }
 
@@ -160,6 +162,14 @@ const RunCase kRunCases[] = {
     {"SIZE 0 never passes", X86(OutOfDate("P", Entry("a.dll", "<SIZE>0</SIZE>"))), {"/f/a.dll"}, kDownloadIncorrect,
      false},
     {"empty download", X86(OutOfDate("P", Entry("empty.dll"))), {"/f/empty.dll"}, kDownloadFailed, false},
+    {"body cut short of its Content-Length, no SIZE", X86(OutOfDate("P", Entry("cut.dll"))), {"/f/cut.dll"},
+     kDownloadFailed, false},
+    {"body cut short of its Content-Length, SIZE of what arrived",
+     X86(OutOfDate("P", Entry("cut.dll", "<SIZE>4</SIZE><ACTION>COPY</ACTION>"))), {"/f/cut.dll"}, kDownloadFailed,
+     false},
+    {"body longer than its Content-Length", X86(OutOfDate("P", Entry("long.dll"))), {"/f/long.dll"},
+     kDownloadFailed, false},
+    {"body as long as its Content-Length", X86(OutOfDate("P", Entry("whole.dll"))), {"/f/whole.dll"}, "", true},
     {"not found", X86(OutOfDate("P", Entry("gone.dll"))), {"/f/gone.dll"}, kDownloadFailed, false},
     {"SHA256 matching, lower case", X86(OutOfDate("P", Entry("a.dll", Sha(kAbcSha256)))), {"/f/a.dll"}, "", true},
     {"SHA256 matching, upper case",
@@ -203,6 +213,12 @@ TEST_P(WorkerRunCases, DownloadsTestsAndInstallsOnlyWhatPassed)
     Serve("b.dll", "b");
     Serve("empty.dll", "");
     Serve("unhashable.dll", "x");
+    Serve("cut.dll", "abcd");
+    machine.announced["/f/cut.dll"] = 10;
+    Serve("long.dll", "abcd");
+    machine.announced["/f/long.dll"] = 3;
+    Serve("whole.dll", "abcd");
+    machine.announced["/f/whole.dll"] = 4;
     machine.digests["abc"] = kAbcSha256;
     Run(Answer(Head(), c.data));
 
@@ -216,6 +232,31 @@ TEST_P(WorkerRunCases, DownloadsTestsAndInstallsOnlyWhatPassed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WorkerRunCases, testing::ValuesIn(kRunCases));
+
+// The SIZE text, and the size the size test is asked for: files of 2 GiB and
+// more are tested at their full size; a SIZE that names no size asks for 0.
+struct SizeCase {
+    const char* text;
+    std::uint64_t tested;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class WorkerSizeTest : public WorkerRunTest, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WorkerSizeTest, SizeTestComparesAll64Bits)
+{
+    Serve("a.dll", "abc");
+    Run(Answer(Head(), X86(OutOfDate("P", Entry("a.dll", std::string("<SIZE>") + GetParam().text + "</SIZE>")))));
+    EXPECT_THAT(machine.sizeTests, ElementsAre(GetParam().tested));
+    ExpectResult(kDownloadIncorrect, FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkerSizeTest,
+                         testing::Values(SizeCase{"2147483648", 2147483648u}, SizeCase{"4294967296", 4294967296u},
+                                         SizeCase{"4294967299", 4294967299u},
+                                         SizeCase{"9223372036854775807", 9223372036854775807u},
+                                         SizeCase{"9223372036854775811", 0}, SizeCase{"-4294967293", 0}));
 
 TEST_F(WorkerRunTest, FailureEndsOnlyItsComponentAndTheLastErrorWins)
 {
@@ -395,11 +436,11 @@ public:
             if (happened == event) job->cancel.Raise();
         };
     }
-    // Raises it inside the install call, checking the step is announced.
+    // Raises it inside the install call, where the dialog waits for the worker.
     void RaiseDuringStep()
     {
         install.during = [this] {
-            EXPECT_TRUE(job->stepRunning);
+            EXPECT_FALSE(job->downloading);
             job->cancel.Raise();
         };
     }
@@ -458,6 +499,52 @@ TEST_P(WorkerCancel, StopsAtTheNextPointInstallsNothingMoreAndKeepsTheRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, WorkerCancel, testing::ValuesIn(kCancelCases));
+
+// The dialog may leave the worker behind only while this is set: from the
+// first download to the last, never around an install step or the record.
+TEST_F(WorkerRunTest, DownloadPhaseIsMarkedFromTheFirstDownloadToTheLast)
+{
+    Serve("a.dll", "abcdefghij");
+    Serve("b.dll", "b");
+    std::vector<std::string> marked;
+    log.onEvent = [this, &marked](const std::string& event) {
+        if (job->downloading) marked.push_back(event);
+    };
+    install.during = [this] { EXPECT_FALSE(job->downloading); };
+    Run(Answer(Head(), X86(OutOfDate("P", Entry("a.dll", "<ACTION>SRCRUN</ACTION><ACTION>COPY</ACTION>") +
+                                              Entry("b.dll")))));
+
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(Downloading("a.dll"), marked.front());
+    EXPECT_EQ("pump", marked.back()) << "after the last download's status";
+    EXPECT_EQ(2u, Downloads().size());
+    EXPECT_TRUE(std::none_of(marked.begin(), marked.end(),
+                             [](const std::string& e) { return e.rfind("record ", 0) == 0 || e == "post"; }));
+    EXPECT_FALSE(install.calls.empty());
+}
+
+// Past its last download the worker is waited for: a request during the
+// last step finds nothing left to stop, and the run ends as any other.
+TEST_F(WorkerRunTest, CancelDuringTheLastStepEndsTheRunAsUsual)
+{
+    Serve("a.dll", "abc");
+    Serve("b.dll", "b");
+    bool raised = false;
+    install.during = [this, &raised] {
+        // The first call is a.dll's replacement; the next hooked one is b.dll's run.
+        if (!install.calls.empty()) {
+            job->cancel.Raise();
+            raised = true;
+        }
+    };
+    install.replaceResults = {InstallSystem::ReplaceResult::NotReplaced};
+    Run(Answer(Head(), X86(OutOfDate("P", Entry("a.dll") + Entry("b.dll", "<ACTION>SRCRUN</ACTION>")))));
+
+    EXPECT_TRUE(raised);
+    ExpectResult("", TRUE);
+    EXPECT_THAT(log.WithPrefix("record "), ElementsAre(kRecord));
+    EXPECT_EQ(1u, log.Count("fill"));
+}
 
 TEST_F(WorkerRunTest, CancelledDownloadKeepsOnlyWhatArrivedBeforeTheRequest)
 {

@@ -8,7 +8,7 @@ namespace {
 struct SizeCase {
     const char* name;
     std::size_t actualSize;
-    std::uint32_t expectedSize;
+    std::uint64_t expectedSize;
     bool result;
 };
 
@@ -35,6 +35,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileSize, ::testing::Values(
     SizeCase{"EmptyExpectedSome", 0, 10, false},
     SizeCase{"ExpectedZero", 10, 0, false}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+// Files of 2 GiB and more, made sparse by setting their end: all 64 bits
+// count, so a file of 2^32 + 1 bytes is no file of 1 byte.
+TEST(FileSizeLarge, ComparesAll64Bits)
+{
+    const struct {
+        std::uint64_t actual;
+        std::uint64_t expected;
+        bool result;
+    } cases[] = {
+        {0x80000000u, 0x80000000u, true},  {0x80000000u, 0x7FFFFFFFu, false},
+        {0x100000000u, 0x100000000u, true}, {0x100000000u, 0, false},
+        {0x100000001u, 0x100000001u, true}, {0x100000001u, 1, false},
+    };
+    ScratchFolder scratch;
+    const std::string path = scratch.File("large.bin");
+    for (const auto& c : cases) {
+        {
+            ScopedFileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(file);
+            LARGE_INTEGER end{};
+            end.QuadPart = static_cast<LONGLONG>(c.actual);
+            ASSERT_TRUE(::SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN));
+            ASSERT_TRUE(::SetEndOfFile(file.Get()));
+        }
+        EXPECT_EQ(c.result, CheckFileSize(path.c_str(), c.expected)) << c.actual << " vs " << c.expected;
+    }
+}
 
 TEST(FileSizeMissing, AnswersFalseAndLeavesAnEmptyFile)
 {

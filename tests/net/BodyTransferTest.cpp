@@ -15,28 +15,71 @@ using testing::ElementsAreArray;
 
 struct LengthCase {
     const char* value;
-    std::uint32_t expected;
+    bool announced;
+    std::uint64_t bytes;
 };
 
 class AnnouncedLengthTest : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(AnnouncedLengthTest, LeadingDecimalDigits)
+TEST_P(AnnouncedLengthTest, LeadingDecimalDigitsIn64Bits)
 {
-    EXPECT_EQ(ParseAnnouncedLength(GetParam().value), GetParam().expected)
-        << (GetParam().value ? GetParam().value : "(null)");
+    const AnnouncedLength length = ParseAnnouncedLength(GetParam().value);
+    const char* shown = GetParam().value ? GetParam().value : "(null)";
+    EXPECT_EQ(length.announced, GetParam().announced) << shown;
+    EXPECT_EQ(length.bytes, GetParam().bytes) << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnnouncedLengthTest, testing::Values(
-    LengthCase{"1234", 1234},
-    LengthCase{"0", 0},
-    LengthCase{"  42", 42},
-    LengthCase{"12abc", 12},
-    LengthCase{"abc", 0},
-    LengthCase{"", 0},
-    LengthCase{nullptr, 0},
-    LengthCase{"-5", 0},
-    LengthCase{"4294967295", UINT32_MAX},
-    LengthCase{"99999999999", UINT32_MAX}));
+    LengthCase{"1234", true, 1234},
+    LengthCase{"0", true, 0},
+    LengthCase{"  42", true, 42},
+    LengthCase{"12abc", true, 12},
+    LengthCase{"abc", false, 0},
+    LengthCase{"", false, 0},
+    LengthCase{nullptr, false, 0},
+    LengthCase{"-5", false, 0},
+    LengthCase{"4294967295", true, UINT32_MAX},
+    LengthCase{"4294967297", true, 4294967297u},
+    LengthCase{"18446744073709551615", true, UINT64_MAX},
+    LengthCase{"99999999999999999999999", true, UINT64_MAX}));
+
+// Announced length and bytes so far, as the dialog's 32-bit parameters see them.
+TEST(MessageSizeTest, SizesBeyond32BitsKeepTheirShareOfTheAnnouncedLength)
+{
+    const struct {
+        std::uint64_t announced;
+        std::uint64_t received;
+        std::uint32_t announcedSent;
+        std::uint32_t receivedSent;
+    } cases[] = {
+        {0, 5000, 0, 5000},
+        {100000, 40000, 100000, 40000},
+        {UINT32_MAX, 3'000'000'000u, UINT32_MAX, 3'000'000'000u},
+        {0x100000000u, 0x80000000u, 0x80000000u, 0x40000000u},
+        {0x100000001u, 0x100000001u, 0x80000000u, 0x80000000u},
+        {UINT64_MAX, UINT64_MAX / 2, UINT32_MAX, UINT32_MAX / 2},
+        {0, 0x100000000u, 0, UINT32_MAX},
+        {100, 0x200000000u, 100, UINT32_MAX},
+    };
+    for (const auto& c : cases) {
+        const unsigned shift = MessageSizeShift(c.announced);
+        EXPECT_EQ(c.announcedSent, MessageSize(c.announced, shift)) << c.announced;
+        EXPECT_EQ(c.receivedSent, MessageSize(c.received, shift)) << c.announced << " " << c.received;
+    }
+}
+
+TEST(AnnouncedLengthDiffersTest, OnlyAnAnnouncedLengthCanBeMissed)
+{
+    BodyTransferOutcome outcome;
+    outcome.received = 40000;
+    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 100000}));
+    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 30000}));
+    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 0}));
+    EXPECT_FALSE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 40000}));
+    EXPECT_FALSE(DiffersFromAnnounced(outcome, AnnouncedLength{false, 0}));
+    outcome.received = 0x100000001u;
+    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 1})) << "compared in 64 bits";
+}
 
 // A body source that hands out pieces of at most the sizes listed, in order;
 // an entry of -1 is a failed read. Records what each read saw.

@@ -14,6 +14,8 @@
 //   midway PATH                          wait until a download stands half-way on the bar, save the screen
 //   cancel MS                            press the dialog's cancel while a download runs;
 //                                        the dialog must be gone within MS
+//   await  PATH                          wait until the file exists (a stand-in's sign of life)
+//   stop                                 press the dialog's cancel now, whatever it shows
 //   end    MS                            the updater (the last box's process) must end within MS
 //   settle NAME...                       wait until no process with one of these file names runs
 // It prints what it measured ("exit N", "cancel_closed_ms N") and fails
@@ -106,6 +108,8 @@ public:
         if (verb == "press" && f.size() == 2) return Press(f[1]);
         if (verb == "midway" && f.size() == 2) return ShotWhileDownloading(f[1]);
         if (verb == "cancel" && f.size() == 2) return CancelWhileDownloading(std::stoul(f[1]));
+        if (verb == "await" && f.size() == 2) return AwaitFile(f[1]);
+        if (verb == "stop" && f.size() == 1) return PressCancel();
         if (verb == "end" && f.size() == 2) return AwaitEnd(std::stoul(f[1]));
         if (verb == "settle") return Settle(f);
         return "unknown step or wrong field count";
@@ -294,6 +298,23 @@ private:
         const DWORD closedMs = ::GetTickCount() - m_lastActionAt;
         std::printf("cancel_closed_ms %lu\n", static_cast<unsigned long>(closedMs));
         return closedMs <= limitMs ? std::string() : "the dialog closed only after the limit";
+    }
+
+    static std::string AwaitFile(const std::string& path)
+    {
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStepWaitMs; ::Sleep(kPollMs)) {
+            if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return {};
+        }
+        return path + " did not appear";
+    }
+
+    std::string PressCancel()
+    {
+        HWND dialog = WaitForDialog(kUpdateDialogCaption, m_updater.Get());
+        if (!dialog) return "no update dialog appeared";
+        m_lastActionAt = ::GetTickCount();
+        ::SendMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        return {};
     }
 
     std::string AwaitEnd(DWORD limitMs)

@@ -46,15 +46,14 @@ private:
     bool m_wait;
 };
 
-enum class StepAtRaise { Running, NotRunning, Either };
-
 struct CancelCase {
     const char* name;
     // The message on whose arrival the dialog cancels.
     std::function<bool(const ChannelMessage& message)> trigger;
     bool stepNotesWait;
-    int pieces;            // download pieces received in the whole run
-    StepAtRaise step;      // what the dialog reads right after raising
+    int pieces;               // download pieces received in the whole run
+    bool downloadingAtRaise;  // what the dialog reads right after raising
+    bool finishesRun;         // the request came during the last step: the run ends as usual
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
@@ -67,25 +66,31 @@ bool IsText(const ChannelMessage& m, ChannelMessage::Kind kind, const std::strin
 const CancelCase kCases[] = {
     {"before the first download",
      [](const ChannelMessage& m) { return IsText(m, ChannelMessage::Status, "다운로드 중입니다. [a.dll]"); }, false, 0,
-     StepAtRaise::NotRunning},
+     true, false},
     {"in the middle of a download",
-     [](const ChannelMessage& m) { return IsText(m, ChannelMessage::Progress, "piece 8"); }, false, 2,
-     StepAtRaise::NotRunning},
-    // Posted from the first step: the worker goes on meanwhile, so the
-    // request may find it between steps or inside the next one.
-    {"between steps", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, false, 5,
-     StepAtRaise::Either},
-    {"during a step", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, true, 5,
-     StepAtRaise::Running},
+     [](const ChannelMessage& m) { return IsText(m, ChannelMessage::Progress, "piece 8"); }, false, 2, true, false},
+    // Posted from the first step: the worker goes on meanwhile, but waits on
+    // its next status text, which the dialog takes after the note.
+    {"between steps", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, false, 5, false,
+     false},
+    {"during a step", [](const ChannelMessage& m) { return m.kind == ChannelMessage::StepNote; }, true, 5, false,
+     false},
+    {"during the last step",
+     [](const ChannelMessage& m) {
+         return IsText(m, ChannelMessage::StepNote, std::string(kAppDir) + "\\Update\\c.dll.tmp");
+     },
+     true, 5, false, true},
 };
 
 // What the dialog's thread saw.
 struct DialogView {
     int replacementsAtRaise = -1;
-    bool stepRunningAtRaise = false;
+    bool downloadingAtRaise = false;
+    bool closedEarly = false;  // let go of the worker as after a stalled download
     bool jobAliveAfterRelease = false;
     bool finished = false;
     bool cancelled = false;
+    int entriesAdopted = -1;
 };
 
 class WorkerCancelTsan : public testing::TestWithParam<CancelCase> {};
@@ -129,12 +134,19 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
                     if (m.kind == ChannelMessage::Finished) {
                         view.finished = true;
                         view.cancelled = m.job->cancelled;
+                        // The results are the dialog's once the post arrived.
+                        if (!view.closedEarly) view.entriesAdopted = m.job->state.m_listEntries.GetCount();
                     } else if (dialogJob && c.trigger(m)) {
                         dialogJob->cancel.Raise();
-                        view.stepRunningAtRaise = dialogJob->stepRunning;
+                        view.downloadingAtRaise = dialogJob->downloading;
                         view.replacementsAtRaise = install.replacements.load();
-                        dialogJob.reset();
-                        view.jobAliveAfterRelease = !watch.expired();
+                        // Only a worker in its download phase may be left
+                        // behind; any other is waited for.
+                        view.closedEarly = view.downloadingAtRaise;
+                        if (view.closedEarly) {
+                            dialogJob.reset();
+                            view.jobAliveAfterRelease = !watch.expired();
+                        }
                     }
                 });
             }
@@ -146,18 +158,25 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
         dialog.join();
 
         SCOPED_TRACE("round " + std::to_string(round));
-        EXPECT_TRUE(view.jobAliveAfterRelease);
+        dialogJob.reset();
+        EXPECT_EQ(view.closedEarly, view.jobAliveAfterRelease);
         EXPECT_TRUE(watch.expired()) << "the job ends with the worker's and the post's references";
         EXPECT_EQ(1, channel.FinishedPosts());
-        EXPECT_TRUE(view.cancelled);
-        if (c.step != StepAtRaise::Either) {
-            EXPECT_EQ(c.step == StepAtRaise::Running, view.stepRunningAtRaise);
-        }
-        // A step announced before the request is finished; none begins after.
-        EXPECT_LE(install.replacements.load() - view.replacementsAtRaise, view.stepRunningAtRaise ? 1 : 0);
-        EXPECT_LT(install.replacements.load(), 3) << "the last entry is never installed";
+        EXPECT_EQ(c.downloadingAtRaise, view.downloadingAtRaise);
+        // The step under way when the request came is finished; none begins
+        // after it, and none at all once the dialog has let go.
+        EXPECT_LE(install.replacements.load() - view.replacementsAtRaise, view.downloadingAtRaise ? 0 : 1);
         EXPECT_EQ(static_cast<std::size_t>(c.pieces), log.WithPrefix("piece ").size());
-        EXPECT_TRUE(log.WithPrefix("record ").empty());
+        if (c.finishesRun) {
+            EXPECT_FALSE(view.cancelled);
+            EXPECT_EQ(3, install.replacements.load());
+            EXPECT_EQ(3, view.entriesAdopted);
+            EXPECT_EQ(1u, log.WithPrefix("record ").size());
+        } else {
+            EXPECT_TRUE(view.cancelled);
+            EXPECT_LT(install.replacements.load(), 3) << "the last entry is never installed";
+            EXPECT_TRUE(log.WithPrefix("record ").empty());
+        }
     }
 }
 

@@ -152,6 +152,23 @@ TEST_F(WorkerThreadTest, CancelDuringASlowDownloadEndsAtTheNextPiece)
     EXPECT_EQ((RecordedMessage{UM_UPDATE_FINISHED, 0, 0}), messages[3]);
 }
 
+// 100,000 bytes announced, 40,000 sent, then the connection closes: a failed
+// download, though the answer gives no SIZE; nothing is installed or recorded.
+TEST_F(WorkerThreadTest, BodyCutShortOfItsContentLengthFailsTheDownload)
+{
+    std::shared_ptr<UpdateJob> job = Prepare(
+        HostScript().Route("/f/cut.bin", Reply::Ok("", "application/octet-stream").PatternBody(100000).CutAfter(40000)),
+        Answer(Entry("cut.bin", "<ACTION>COPY</ACTION>")), 1);
+    DialogStandIn dialog(1);
+    ASSERT_TRUE(Start(job, dialog));
+    ASSERT_TRUE(dialog.WaitFinished(kFinishWaitMs));
+
+    EXPECT_TRUE(job->state.m_bFailed);
+    EXPECT_EQ(CString("다운로드가 실패하였습니다."), job->state.m_strError);
+    EXPECT_EQ("(missing)", ReadBytes(appDir / "cut.bin"));
+    EXPECT_EQ("(missing)", ReadBytes(appDir / "update.cfg"));
+}
+
 // The server holds the download's request without a word: the worker is
 // blocked in it when the dialog side cancels and lets go of everything (job,
 // window, session) at once. The worker keeps what it uses alive and ends,
@@ -168,7 +185,7 @@ TEST_F(WorkerThreadTest, DialogReleasingEverythingWhileTheWorkerIsBlockedLeavesI
     ASSERT_TRUE(WaitUntil([this] { return FileRequests("/f/stall.bin") == 1; }, 30000));
 
     job->cancel.Raise();
-    EXPECT_FALSE(job->stepRunning);
+    EXPECT_TRUE(job->downloading) << "what lets the dialog close without the worker";
     job.reset();
     dialog.reset();
     DestroySession();

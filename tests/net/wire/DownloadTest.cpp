@@ -70,8 +70,10 @@ protected:
     {
         UpdateSession& session = *GetUpdateSession();
         return DownloadFile(path, session.connectHandle.Get(), session.internetHandle.Get(), object,
-                            recorder.Window(), cancel);
+                            recorder.Window(), cancel, &lengthDiffers);
     }
+
+    bool lengthDiffers = false;
 
     TempFolder folder;
     MessageRecorder recorder;
@@ -181,6 +183,7 @@ TEST_F(DownloadTest, BodyWithoutContentLengthIsAnnouncedAsZeroAndNeverComplete)
     EXPECT_EQ(Download(path), 5);
     EXPECT_THAT(recorder.Messages(), ElementsAre(Size(0), Progress(5), StepDone(0, 5)));
     EXPECT_EQ(ReadFileBytes(file), "12345");
+    EXPECT_FALSE(lengthDiffers) << "nothing was announced";
 }
 
 TEST_F(DownloadTest, BodyCutShortKeepsWhatArrivedAndIsNotComplete)
@@ -192,6 +195,27 @@ TEST_F(DownloadTest, BodyCutShortKeepsWhatArrivedAndIsNotComplete)
     EXPECT_EQ(Download(path), 100);
     EXPECT_THAT(recorder.Messages(), ElementsAre(Size(1000), Progress(100), StepDone(0, 100)));
     EXPECT_EQ(ReadFileBytes(file), PatternBytes(100));
+    EXPECT_TRUE(lengthDiffers);
+}
+
+TEST_F(DownloadTest, LengthDiffersOnlyWhenTheBodyMissesTheAnnouncedLength)
+{
+    const struct {
+        const char* name;
+        Reply reply;
+        bool differs;
+    } cases[] = {
+        {"100,000 announced, 40,000 sent",
+         Reply::Ok("", "application/octet-stream").PatternBody(100000).CutAfter(40000), true},
+        {"whole", Reply::Ok("", "application/octet-stream").PatternBody(100000), false},
+    };
+    for (const auto& c : cases) {
+        Serve(c.reply);
+        CString path(folder.File("f.tmp").c_str());
+        lengthDiffers = !c.differs;
+        Download(path);
+        EXPECT_EQ(c.differs, lengthDiffers) << c.name;
+    }
 }
 
 TEST_F(DownloadTest, ExistingFileIsReplacedNotAppendedTo)
