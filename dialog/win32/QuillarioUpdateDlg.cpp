@@ -7,7 +7,6 @@
 #include "engine/win32/PumpMessages.h"
 #include "engine/win32/SystemDecisionHost.h"
 #include "engine/win32/UpdateWorker.h"
-#include "net/DownloadMessages.h"
 #include "net/win32/UpdateSession.h"
 #include "res/resource.h"
 
@@ -110,17 +109,16 @@ LRESULT CQuillarioUpdateDlg::OnTimer(WPARAM id, LPARAM)
     return 0;
 }
 
-LRESULT CQuillarioUpdateDlg::OnDownloadSize(WPARAM high, LPARAM low)
+LRESULT CQuillarioUpdateDlg::OnDownloadSize(WPARAM, LPARAM size)
 {
-    m_dwDownloadSize = static_cast<std::uint32_t>(JoinCount(high, static_cast<std::uintptr_t>(low)));
+    m_dwDownloadSize = static_cast<std::uint32_t>(size);
     return 0;
 }
 
-LRESULT CQuillarioUpdateDlg::OnDownloadProgress(WPARAM high, LPARAM low)
+LRESULT CQuillarioUpdateDlg::OnDownloadProgress(WPARAM, LPARAM received)
 {
     const int position = m_progress.GetPos();
-    const std::uint64_t received = JoinCount(high, static_cast<std::uintptr_t>(low));
-    const int next = DownloadPosition(m_nStepBase, position, received, m_dwDownloadSize);
+    const int next = DownloadPosition(m_nStepBase, position, static_cast<ULONG_PTR>(received), m_dwDownloadSize);
     // Most pieces of a large file leave the bar where it is: no repaint then.
     if (next != position) m_progress.SetPos(next);
     PumpMessages();

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Sends a byte count as the two halves that fit a 32-bit build's parameters.
-void SendCount(HWND dialog, UINT message, std::uint64_t count)
-{
-    static_assert(sizeof(WPARAM) >= sizeof(std::uint32_t) && sizeof(LPARAM) >= sizeof(std::uint32_t),
-                  "each message parameter carries one 32-bit half of a count");
-    const MessageCount halves = SplitCount(count);
-    ::SendMessageA(dialog, message, halves.high, static_cast<LPARAM>(halves.low));
-}
-
 struct DownloadEnd {
     int result = 0;
     bool complete = false;
@@ -48,7 +39,7 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t a
         return ::WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) && written == length;
     };
     steps.progress = [dialog](std::uint64_t receivedSoFar) {
-        SendCount(dialog, UM_DOWNLOAD_PROGRESS, receivedSoFar);
+        ::SendMessageA(dialog, UM_DOWNLOAD_PROGRESS, 0, static_cast<LPARAM>(receivedSoFar));
     };
     const BodyTransferOutcome outcome =
         TransferBody(buffer.get(), update_protocol::kDownloadBufferSize, steps);
@@ -60,7 +51,7 @@ DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog,
     if (!SendUpdateRequest(request, nullptr, 0)) return DownloadEnd{-1, false, false};
     if (!IsStatusOk(QueryHeaderText(request, HTTP_QUERY_STATUS_CODE))) return DownloadEnd{0, false, false};
     const std::uint32_t announced = ParseAnnouncedLength(QueryHeaderText(request, HTTP_QUERY_CONTENT_LENGTH));
-    SendCount(dialog, UM_DOWNLOAD_SIZE, announced);
+    ::SendMessageA(dialog, UM_DOWNLOAD_SIZE, 0, static_cast<LPARAM>(announced));
     return SaveBody(request, destPath, announced, dialog, cancel);
 }
 

@@ -10,7 +10,6 @@
 
 #include "engine/UpdateMessages.h"
 #include "engine/win32/PumpMessages.h"
-#include "net/DownloadMessages.h"
 
 namespace {
 
@@ -112,16 +111,15 @@ void DialogStandIn::Run(int stepCount)
 
 // The dialog's rule: one hundred per download, the share of the bytes
 // received inside it (one unit per piece when no size was announced).
-void DialogStandIn::MoveBar(UINT message, WPARAM wParam, LPARAM lParam)
+void DialogStandIn::MoveBar(UINT message, LPARAM lParam)
 {
     switch (message) {
     case UM_DOWNLOAD_SIZE:
-        m_downloadSize = static_cast<std::uint32_t>(JoinCount(wParam, static_cast<std::uintptr_t>(lParam)));
+        m_downloadSize = static_cast<std::uint32_t>(lParam);
         break;
     case UM_DOWNLOAD_PROGRESS: {
         const int position = static_cast<int>(::SendMessageA(m_progress, PBM_GETPOS, 0, 0));
-        const std::uint64_t received = JoinCount(wParam, static_cast<std::uintptr_t>(lParam));
-        const int next = DownloadPosition(m_stepBase, position, received, m_downloadSize);
+        const int next = DownloadPosition(m_stepBase, position, static_cast<ULONG_PTR>(lParam), m_downloadSize);
         if (next != position) ::SendMessageA(m_progress, PBM_SETPOS, static_cast<WPARAM>(next), 0);
         if (m_options.pumpAfterProgress) ::PumpMessages();
         break;
@@ -162,7 +160,7 @@ LRESULT CALLBACK DialogStandIn::WindowProc(HWND window, UINT message, WPARAM wPa
     case UM_DOWNLOAD_PROGRESS:
     case UM_STEP_DONE:
     case UM_UPDATE_FINISHED:
-        self->MoveBar(message, wParam, lParam);
+        self->MoveBar(message, lParam);
         self->Record(RecordedMessage{message, wParam, lParam});
         return 0;
     case WM_CLOSE:

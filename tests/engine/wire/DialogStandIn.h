@@ -55,7 +55,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Run(int stepCount);
-    void MoveBar(UINT message, WPARAM wParam, LPARAM lParam);
+    void MoveBar(UINT message, LPARAM lParam);
     void Record(const RecordedMessage& message);
 
     mutable std::mutex m_mutex;
