@@ -20,6 +20,8 @@ const DWORD kRelaunchWaitMs = 30000;
 
 BOOL CQuillarioUpdateApp::InitInstance()
 {
+    // The common controls take the record by its size, 8 bytes in both builds.
+    static_assert(sizeof(INITCOMMONCONTROLSEX) == 8, "INITCOMMONCONTROLSEX is two DWORDs");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
     CWinAppEx::InitInstance();

@@ -51,3 +51,18 @@ function(qu_add_gtest name)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300)
 endfunction()
 
+
+# qu_release_check(TARGET gui|console [VERSIONED_NAME])
+# The release check of a Windows program we ship, read back from the file:
+# PE format, subsystem, system imports only, the application manifest and,
+# given VERSIONED_NAME, the version resource naming that file.
+function(qu_release_check target subsystem)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(format pei-i386)
+  else()
+    set(format pei-x86-64)
+  endif()
+  add_test(NAME ${target}_release_check
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-windows-program $<TARGET_FILE:${target}> ${format} ${subsystem} ${ARGN})
+  set_tests_properties(${target}_release_check PROPERTIES LABELS release)
+endfunction()

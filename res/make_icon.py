@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon: a blue rounded square with a white upward
-arrow (an update), 32x32 and 16x16, 32-bit with alpha, written as .ico."""
+arrow (an update), 32-bit with alpha, written as .ico: the large and small
+icon sizes of 100 %, 125 %, 150 % and 200 % scale, so a DPI-aware program
+gets a sharp icon at each."""
 import struct
 import sys
 
@@ -37,7 +39,7 @@ def image(size):
 
 
 def main(out):
-    sizes = (32, 16)
+    sizes = (64, 48, 40, 32, 24, 20, 16)
     images = [image(s) for s in sizes]
     data = struct.pack('<HHH', 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)

@@ -1,5 +1,7 @@
 #include "framework/win32/Dialog.h"
 
+#include "framework/CentredPosition.h"
+
 namespace {
 
 // Messages whose result is the dialog procedure's own return value rather
@@ -22,6 +24,27 @@ bool ResultIsReturnValue(UINT message)
     default:
         return false;
     }
+}
+
+ScreenRect ToScreenRect(const RECT& rect) { return ScreenRect{rect.left, rect.top, rect.right, rect.bottom}; }
+
+// Centres the dialog on its owner when that is on the screen, otherwise on
+// the work area of the owner's (or the dialog's) monitor.
+void CentreOnOwner(HWND dialog)
+{
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoA(::MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    RECT reference = monitor.rcWork;
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) ::GetWindowRect(owner, &reference);
+    RECT window{};
+    ::GetWindowRect(dialog, &window);
+    const ScreenPoint at = CentredPosition(window.right - window.left, window.bottom - window.top,
+                                           ToScreenRect(reference), ToScreenRect(monitor.rcWork));
+    ::SetWindowPos(dialog, nullptr, static_cast<int>(at.x), static_cast<int>(at.y), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -62,10 +85,19 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 INT_PTR CDialog::Route(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        static_assert(sizeof(LPARAM) == sizeof(CDialog*) && sizeof(LONG_PTR) == sizeof(CDialog*),
+                      "the dialog object travels in lParam and lives in DWLP_USER");
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
         dialog->m_hWnd = hWnd;
-        return dialog->OnInitDialog();
+        // Every dialog opens centred where users look, unless it placed
+        // itself while initialising.
+        RECT before{};
+        ::GetWindowRect(hWnd, &before);
+        const BOOL result = dialog->OnInitDialog();
+        RECT after{};
+        if (::GetWindowRect(hWnd, &after) && ::EqualRect(&before, &after)) CentreOnOwner(hWnd);
+        return result;
     }
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
     if (dialog == nullptr) return FALSE;

@@ -17,7 +17,8 @@ CString GetFileVersionText(const char* path);
 // True when the file is not empty and has exactly expectedSize bytes.
 // A missing file is created empty (and answers false).
 bool CheckFileSize(const char* path, std::uint64_t expectedSize);
-// 1 for a 64-bit Excel, 0 for any other, -1 when none is registered.
+// 1 for a 64-bit Excel, 0 for any other, -1 when none is registered; the
+// 64-bit registry view first, then the 32-bit one (host/ExcelLookup.h).
 int GetExcelBitness();
 // True while a process named EXCEL.EXE (in any letter case) runs.
 bool IsExcelRunning();

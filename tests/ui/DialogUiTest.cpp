@@ -1,12 +1,14 @@
 // Starts QuillarioUpdate.exe against the scripted update server with a
 // 64-bit Excel registered, finds its dialog by the Korean caption once a
-// download has begun (the server keeps it stalled), checks the four controls,
-// saves a screenshot and cancels: the program must end by itself with 0.
+// download has begun (the server keeps it stalled), checks that it opened
+// centred on the screen's work area and its four controls, saves a
+// screenshot and cancels: the program must end by itself with 0.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,13 @@ TEST_F(DialogUi, ShowsKoreanDialogDuringADownloadAndClosesOnCancel)
     ASSERT_NE(nullptr, dialog) << "no dialog captioned in Korean appeared";
     EXPECT_EQ(kCaption, WindowText(dialog));
     EXPECT_TRUE(::GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    // Centred within a pixel or two: the dialog has no owner.
+    RECT window{};
+    RECT work{};
+    ASSERT_TRUE(::GetWindowRect(dialog, &window));
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 4);
+    EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 4);
     ASSERT_TRUE(WaitForStatus(dialog, kDownloading, m_process.Get())) << "the download did not begin";
 
     const ExpectedControl controls[] = {

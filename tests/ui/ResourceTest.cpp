@@ -168,9 +168,9 @@ TEST(ProgramVersion, VersionResourceIsKoreanWithBothVersions)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(MAKELONG(4, 1), fixed->dwFileVersionMS);
-    EXPECT_EQ(MAKELONG(1, 2), fixed->dwFileVersionLS);
-    EXPECT_EQ(MAKELONG(4, 1), fixed->dwProductVersionMS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(4, 1)), fixed->dwFileVersionMS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(1, 2)), fixed->dwFileVersionLS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(4, 1)), fixed->dwProductVersionMS);
     EXPECT_EQ(0u, fixed->dwProductVersionLS);
     EXPECT_EQ(static_cast<DWORD>(VFT_APP), fixed->dwFileType);
 

@@ -1,10 +1,12 @@
 // The modal dialog as the program leans on it: results that are the dialog
 // procedure's return value, dialog keys while a handler pumps messages,
 // default processing across nested dispatches, and exceptions that must not
-// unwind through the dialog manager.
+// unwind through the dialog manager; where each dialog opens.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "framework/win32/Controls.h"
@@ -26,9 +28,11 @@ const LRESULT kDragIcon = 0x1234;
 // `scenario` from a posted message.
 class ProbeDialog : public CDialog {
 public:
-    ProbeDialog() : CDialog(IDD_QUILLARIOUPDATE_DIALOG) {}
+    explicit ProbeDialog(CWnd* owner = nullptr) : CDialog(IDD_QUILLARIOUPDATE_DIALOG, owner) {}
 
     std::function<void(ProbeDialog&)> scenario;
+    // Where the dialog places itself while initialising, if anywhere.
+    std::optional<POINT> placeItselfAt;
     int cancels = 0;
     LRESULT innerResult = -1;
 
@@ -39,6 +43,10 @@ protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
+        if (placeItselfAt) {
+            ::SetWindowPos(m_hWnd, nullptr, placeItselfAt->x, placeItselfAt->y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         PostMessage(kRun);
         return TRUE;
     }
@@ -129,4 +137,64 @@ TEST(DialogFramework, AnExceptionInAHandlerEndsTheDialogInsteadOfUnwindingThroug
     ProbeDialog dialog;
     dialog.scenario = [](ProbeDialog& d) { d.SendMessage(kThrow); };
     EXPECT_EQ(-1, dialog.DoModal());
+}
+
+namespace {
+
+// Shows the dialog, then ends it; its window rectangle as it was shown.
+RECT ShownRect(ProbeDialog& dialog)
+{
+    RECT shown{};
+    dialog.scenario = [&](ProbeDialog& d) {
+        ::GetWindowRect(d.Window(), &shown);
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    return shown;
+}
+
+// Within two pixels of centred on reference (dialog units round).
+void ExpectCentredOn(const RECT& reference, const RECT& window)
+{
+    EXPECT_LE(std::abs((window.left + window.right) - (reference.left + reference.right)), 4);
+    EXPECT_LE(std::abs((window.top + window.bottom) - (reference.top + reference.bottom)), 4);
+}
+
+RECT WorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+}  // namespace
+
+TEST(DialogFramework, ADialogWithoutOwnerOpensCentredOnTheWorkArea)
+{
+    ProbeDialog dialog;
+    ExpectCentredOn(WorkArea(), ShownRect(dialog));
+}
+
+TEST(DialogFramework, ADialogOpensCentredOnItsOwner)
+{
+    HWND ownerWindow = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 40, 30, 640, 480, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, ownerWindow);
+    CWnd owner;
+    owner.Attach(ownerWindow);
+    ProbeDialog dialog(&owner);
+    const RECT shown = ShownRect(dialog);
+    RECT ownerRect{};
+    ::GetWindowRect(ownerWindow, &ownerRect);
+    ::DestroyWindow(ownerWindow);
+    ExpectCentredOn(ownerRect, shown);
+}
+
+TEST(DialogFramework, ADialogThatPlacedItselfStaysThere)
+{
+    ProbeDialog dialog;
+    dialog.placeItselfAt = POINT{37, 23};
+    const RECT shown = ShownRect(dialog);
+    EXPECT_EQ(37, shown.left);
+    EXPECT_EQ(23, shown.top);
 }
