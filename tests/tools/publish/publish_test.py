@@ -49,7 +49,7 @@ zip = yes
 
 [component X64 TOOLS]
 exename = QuillarioTools.exe
-program = {main}
+program = {fixtures}/program-3000.exe
 
 [entry]
 file = notes.txt
