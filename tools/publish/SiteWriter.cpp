@@ -243,8 +243,9 @@ bool PrepareSite(const fs::path& site, std::string& error)
 {
     error = "cannot prepare the site folder " + site.string();
     const fs::path releases = site / "releases";
+    const fs::path parent = fs::absolute(site).parent_path();
     if (!MakeFolder(site) || !MakeFolder(site / "logs") || !MakeFolder(site / "run") || !MakeFolder(releases) ||
-        !FlushFolder(site.string()) || !FlushFolder(releases.string()))
+        !FlushFolder(parent.string()) || !FlushFolder(site.string()) || !FlushFolder(releases.string()))
         return false;
     std::vector<std::string> retired;
     if (ReadRetired(site, retired)) return true;
