@@ -24,7 +24,7 @@ set(qu_test_pki_publisher ${CMAKE_BINARY_DIR}/test-pki-publisher.txt)
 file(CONFIGURE OUTPUT ${qu_test_pki_publisher} CONTENT "${QU_CODE_SIGNER}\n")
 
 set(qu_test_pki_files ${QU_TEST_PKI_DIR}/root.cer ${QU_TEST_PKI_DIR}/root.pem)
-foreach(identity signer other othercase untrusted selfsigned imposter)
+foreach(identity signer other othercase untrusted selfsigned imposter timestamps)
   list(APPEND qu_test_pki_files ${QU_TEST_PKI_DIR}/${identity}.pem ${QU_TEST_PKI_DIR}/${identity}.key)
 endforeach()
 

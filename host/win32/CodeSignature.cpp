@@ -10,6 +10,7 @@
 #include "host/win32/PrivateFolder.h"
 #include "host/win32/ProcessCodePage.h"
 #include "host/win32/StartProgram.h"
+#include "host/win32/WidePath.h"
 
 namespace {
 
@@ -92,16 +93,6 @@ bool CommonNameIs(PCCERT_CONTEXT certificate, const char* publisher)
     // Compared with its length: a name with a zero byte inside never passes
     // as its first part.
     return name == publisher;
-}
-
-std::wstring WidePath(const char* path)
-{
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
-    wide.resize(static_cast<std::size_t>(length) - 1);
-    return wide;
 }
 
 bool IsSignedByPublisher(HANDLE file, const char* path, const char* publisher)

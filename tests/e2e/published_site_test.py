@@ -5,7 +5,9 @@ QuillarioUpdate.exe under Wine carries it out to the completion message.
 Usage: published_site_test.py BUILD_DIR QUILLARIO_PUBLISH QUILLARIOCHECK_EXE PUBLISHER
 (inside scripts/isolated: nginx listens on 127.0.0.1:80 of the namespace)"""
 
+import hashlib
 import http.client
+import itertools
 import os
 import shutil
 import socket
@@ -27,6 +29,8 @@ SLUG = "2026-12-17-09-00"  # the release folder the tool names after DATE
 NEXT_DATE = "2026-12-18 09:00"
 MESSAGE = "Quillario Plus 1.1"
 START_WITHIN_S = 20
+STOP_AFTER = "QUILLARIO_PUBLISH_STOP_AFTER"  # the tool stops after that many steps
+STOPPED = 75
 
 RELEASE = """\
 publisher = {publisher}
@@ -67,7 +71,9 @@ action = COPY
 """
 
 
-def publish(tool, fixtures, publisher, folder, date, new_updater=False):
+def publish(tool, fixtures, publisher, folder, date, new_updater=False, stop_after=None):
+    """Publishes into folder/site; with stop_after, the tool stops after that
+    step and the exit code is returned instead of checked."""
     os.makedirs(folder, exist_ok=True)
     release = os.path.join(folder, "release-%s.ini" % date.split()[0])
     text = RELEASE + (UPDATER_COMPONENT if new_updater else "")
@@ -80,7 +86,15 @@ def publish(tool, fixtures, publisher, folder, date, new_updater=False):
                             samples_file=fixtures.samples_1_1, readme_file=readme_file, readme=README, updater=UPDATER,
                             updater_file=fixtures.updater_next))
     site = os.path.join(folder, "site")
-    subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST], check=True, timeout=120)
+    env = {k: v for k, v in os.environ.items() if k != STOP_AFTER}
+    if stop_after:
+        env[STOP_AFTER] = str(stop_after)
+    # The e2e programs are signed without a timestamp.
+    done = subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST, "--allow-unstamped"],
+                          env=env, stderr=subprocess.DEVNULL, timeout=120)
+    if stop_after:
+        return done.returncode
+    done.check_returncode()
     return site
 
 
@@ -114,6 +128,57 @@ def next_release_goes_live(tool, fixtures, publisher, folder, failures):
                 entry.findtext("URL"), entry.findtext("SIZE"), status, len(body)))
 
 
+def served_release(failures, what):
+    """The DATE of the answer nginx gives, once every file it names is
+    served whole; None after a failure."""
+    status, body = fetch("POST", "/kiv/checkupdate.php")
+    if status != 200:
+        failures.append("%s: the answer came with %d" % (what, status))
+        return None
+    answer = parse_answer(body)
+    for entry in answer.iter("FILE"):
+        status, data = fetch("GET", entry.findtext("URL"))
+        if (status, hashlib.sha256(data).hexdigest()) != (200, entry.findtext("SHA256")):
+            failures.append("%s: %s came with %d and other bytes" % (what, entry.findtext("URL"), status))
+            return None
+    return answer.findtext("HEAD/DATE")
+
+
+def publish_stopped_after_each_step(tool, fixtures, publisher, folder, failures):
+    """Publishes the next release again and again, the tool stopped after
+    each step in turn as a crash would stop it: nginx then answers with the
+    previous release or the next one, each whole, and running the same
+    command again makes the next one live."""
+    publish(tool, fixtures, publisher, folder, DATE)
+    site = os.path.join(folder, "site")
+    base = os.path.join(folder, "base")
+    shutil.copytree(site, base)
+    lives = set()
+    for step in itertools.count(1):
+        shutil.rmtree(site)
+        shutil.copytree(base, site)
+        status = publish(tool, fixtures, publisher, folder, NEXT_DATE, new_updater=True, stop_after=step)
+        if status == 0:
+            break
+        if status != STOPPED:
+            failures.append("stop after step %d: the tool ended with %d" % (step, status))
+            break
+        nginx = start_nginx(site)
+        try:
+            live = served_release(failures, "stopped after step %d" % step)
+            lives.add(live)
+            if live == DATE:  # stopped before the switch
+                publish(tool, fixtures, publisher, folder, NEXT_DATE, new_updater=True)
+            live = served_release(failures, "run again after a stop after step %d" % step)
+            if live != NEXT_DATE:
+                failures.append("run again after a stop after step %d: %s is live" % (step, live))
+        finally:
+            stop_nginx(nginx)
+    if lives != {DATE, NEXT_DATE}:
+        failures.append("stops after %d steps left %s live, not the previous release and the next" % (step, lives))
+    print("publish stopped after each of %d steps" % (step - 1), flush=True)
+
+
 def start_nginx(site):
     """nginx in the foreground with the generated configuration, once it accepts."""
     nginx = subprocess.Popen(["nginx", "-c", os.path.join(site, "nginx.conf"), "-p", site, "-g", "daemon off;"])
@@ -128,6 +193,11 @@ def start_nginx(site):
             time.sleep(0.05)
     nginx.terminate()
     raise RuntimeError("nginx did not accept within %d s" % START_WITHIN_S)
+
+
+def stop_nginx(nginx):
+    nginx.terminate()
+    nginx.wait(timeout=30)
 
 
 def main():
@@ -185,8 +255,8 @@ def main():
         failures += check.failures
         print("self-update under Wine %.1f s" % (time.monotonic() - began), flush=True)
     finally:
-        nginx.terminate()
-        nginx.wait(timeout=30)
+        stop_nginx(nginx)
+    publish_stopped_after_each_step(tool, fixtures, publisher, os.path.join(run.root, "stopped publish"), failures)
     for failure in failures:
         print("    " + failure, flush=True)
     if not failures:

@@ -7,6 +7,7 @@
 #include "host/ProgramImage.h"
 #include "tools/publish/ArchiveItemRead.h"
 #include "tools/publish/CodePage949.h"
+#include "tools/publish/FileNameKey.h"
 #include "tools/publish/FileDigest.h"
 #include "tools/publish/PeVersion.h"
 #include "tools/publish/ScratchFile.h"
@@ -66,9 +67,34 @@ std::string VersionText(const std::vector<unsigned char>& bytes)
     return version ? std::string(FormatFileVersion(version->versionMS, version->versionLS)) : std::string();
 }
 
+bool Has(const std::vector<std::string>& actions, const char* word)
+{
+    return std::find(actions.begin(), actions.end(), word) != actions.end();
+}
+
+// The ACTION words in an order the updater can carry out; empty, or why not.
+std::string ActionOrderFault(const std::vector<std::string>& actions)
+{
+    bool copied = false;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const auto& word = actions[i];
+        if (std::find(std::begin(kActionWords), std::end(kActionWords), word) == std::end(kActionWords))
+            return "unknown ACTION " + word;
+        // COPY moves the download away: what needs it afterwards finds nothing.
+        if (copied && (word == "SRCRUN" || word == "SRCDELETE" || word == "UNCOMPRESS" || word == "COPY"))
+            return word + " after COPY: the downloaded file has been moved to its place by then";
+        if (word == "UNCOMPRESS" && i != 0) return "UNCOMPRESS must be the first ACTION";
+        copied = copied || word == "COPY";
+    }
+    return {};
+}
+
 class Planner {
 public:
-    Planner(const Release& release, ReleasePlan& plan) : release_(release), plan_(plan) {}
+    Planner(const Release& release, const PlanOptions& options, ReleasePlan& plan)
+        : release_(release), options_(options), plan_(plan)
+    {
+    }
 
     bool Component(const ReleaseComponent& component, std::string& error)
     {
@@ -79,8 +105,18 @@ public:
             return Fail(what, "EXENAME \"" + component.exename + "\" " + kNotAnswerText, error);
         if (!IsSafeNameInFolder(planned.exename.c_str()))
             return Fail(what, "EXENAME \"" + component.exename + "\" would be refused by the updater", error);
-        if (component.name.find(kSelfComponentMark) != std::string::npos && component.exename != kUpdaterProgram)
+        const bool updater = component.name.find(kSelfComponentMark) != std::string::npos;
+        if (updater && component.exename != kUpdaterProgram)
             return Fail(what, std::string("names the updater but its EXENAME is not ") + kUpdaterProgram, error);
+        // Its first COPY hands over to update.bat and ends the run: nothing
+        // after it is carried out, and the restarted updater finds the
+        // component up to date only once the new updater is in place.
+        if (updater && (component.entries.size() != 1 || !Has(component.entries[0].actions, "COPY") ||
+                        component.entries[0].actions.back() != "COPY" ||
+                        FileNameKey(component.entries[0].filename) != FileNameKey(kUpdaterProgram)))
+            return Fail(what, std::string("names the updater, so it must hold one entry, installing ") +
+                                  kUpdaterProgram + " with COPY as its last ACTION: its COPY hands over to "
+                                  "update.bat and ends the run, so nothing after it would ever be installed", error);
 
         for (std::size_t i = 0; i < component.entries.size(); ++i) {
             PlannedEntry entry;
@@ -121,12 +157,14 @@ private:
         // folder below Update: a FILENAME with a folder part never downloads.
         if (entry.filename.find_first_of("\\/") != std::string::npos)
             return Fail(what, "FILENAME has a folder part: the updater downloads into its update folder only", error);
-        for (std::size_t i = 0; i < source.actions.size(); ++i) {
-            const auto& word = source.actions[i];
-            if (std::find(std::begin(kActionWords), std::end(kActionWords), word) == std::end(kActionWords))
-                return Fail(what, "unknown ACTION " + word, error);
-            if (word == "UNCOMPRESS" && i != 0) return Fail(what, "UNCOMPRESS must be the first ACTION", error);
-        }
+        // Every entry of a platform downloads into the same update folder.
+        const auto [first, added] =
+            filenames_.emplace(component.platform + "\t" + FileNameKey(source.filename), source.filename);
+        if (!added)
+            return Fail(what, "FILENAME names the same file as the entry " + first->second + " of platform " +
+                                  component.platform + " (Windows file names ignore case)", error);
+        const std::string orderFault = ActionOrderFault(source.actions);
+        if (!orderFault.empty()) return Fail(what, orderFault, error);
         const bool unpacked = !source.actions.empty() && source.actions[0] == "UNCOMPRESS";
         if (source.zip && !unpacked) return Fail(what, "a zipped entry needs UNCOMPRESS as its first ACTION", error);
         const bool zippedByMaker = unpacked && !source.zip;
@@ -136,6 +174,9 @@ private:
         std::vector<unsigned char> bytes;
         if (source.file.empty() || !ReadWholeFile(entry.path, bytes))
             return Fail(what, "file " + source.file + " is missing", error);
+        if (bytes.empty() && !source.zip)
+            return Fail(what, "file " + source.file + " is empty: the updater takes a download of 0 bytes "
+                                                      "for a failed one", error);
         if (!FileSha256Text(entry.path, entry.sha256)) return Fail(what, "file " + source.file + " cannot be read", error);
         const std::string& name = entry.filename;
         entry.served = component.platform + "/" + component.name + "/" + std::to_string(index + 1) + "-" + UrlSafe(name);
@@ -154,22 +195,42 @@ private:
                 return Fail(what, "ZIP item " + item + " would not be unpacked: the updater makes no folder", error);
             entry.served += ".zip";
         }
-        if (IsProgramImage(bytes.data(), bytes.size())) {
-            // Checked from a fresh copy of the bytes, an archive's item or not:
-            // Wine's trust provider judges an unstamped signature at the file's
-            // modification time, which a maker's old file may put before the
-            // certificate's.
-            const ScratchFile program(bytes);
-            std::string why = "cannot hold a copy of it to check its signature";
-            if (program.Path().empty() || !IsSignedBy(program.Path(), release_.ca, release_.publisher, why))
-                return Fail(what, why, error);
+        // bytes: what the entry installs (an archive's first item).
+        const bool program = IsProgramImage(bytes.data(), bytes.size());
+        for (const char* run : {"SRCRUN", "DESTRUN"}) {
+            if (Has(source.actions, run) && !program)
+                return Fail(what, std::string(run) + " of a file that is no program: the updater starts only "
+                                                     "programs (an installer package needs a signed program "
+                                                     "that runs it)", error);
         }
+        if (program && !SignatureAccepted(what, bytes, error)) return false;
         entry.version = VersionText(bytes);
         return true;
     }
 
+    bool SignatureAccepted(const std::string& what, const std::vector<unsigned char>& bytes, std::string& error)
+    {
+        // Checked from a fresh copy of the bytes, an archive's item or not:
+        // Wine's trust provider judges an unstamped signature at the file's
+        // modification time, which a maker's old file may put before the
+        // certificate's.
+        const ScratchFile program(bytes);
+        std::string why = "cannot hold a copy of it to check its signature";
+        SignatureFacts facts;
+        if (program.Path().empty() || !IsSignedBy(program.Path(), release_.ca, release_.publisher, facts, why))
+            return Fail(what, why, error);
+        if (facts.timestamped) return true;
+        const std::string expiry = "its signature has no timestamp, so Windows refuses the program once the "
+                                   "signing certificate expires on " + facts.signerExpiry;
+        if (!options_.allowUnstamped) return Fail(what, expiry + " (--allow-unstamped publishes it anyway)", error);
+        plan_.warnings.push_back(what + ": " + expiry);
+        return true;
+    }
+
     const Release& release_;
+    const PlanOptions& options_;
     ReleasePlan& plan_;
+    std::map<std::string, std::string> filenames_;  // platform and FileNameKey -> the first entry's FILENAME
 };
 
 // The live release's "platform component filename" -> (version, sha256).
@@ -208,7 +269,7 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
 }
 
 bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,
-                 ReleasePlan& plan, std::string& error)
+                 const PlanOptions& options, ReleasePlan& plan, std::string& error)
 {
     if (!ToAnswerText(date, plan.date)) {
         error = "date \"" + date + "\" " + kNotAnswerText;
@@ -219,7 +280,7 @@ bool PlanRelease(const Release& release, const std::string& date, const std::str
         return false;
     }
     plan.slug = ReleaseSlug(date);
-    Planner planner(release, plan);
+    Planner planner(release, options, plan);
     for (const auto& component : release.components) {
         if (!planner.Component(component, error)) return false;
     }

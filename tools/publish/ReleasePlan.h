@@ -33,6 +33,12 @@ struct ReleasePlan {
     std::vector<std::string> warnings;
 };
 
+struct PlanOptions {
+    // Programs whose signature has no timestamp are published, with a warning
+    // naming the date their signing certificate expires.
+    bool allowUnstamped = false;
+};
+
 // The release's slug for its date: letters and digits kept, anything else '-'.
 std::string ReleaseSlug(const std::string& date);
 
@@ -41,7 +47,7 @@ std::string ReleaseSlug(const std::string& date);
 // text (empty when none), for the warnings about changed files whose
 // version stayed.
 bool PlanRelease(const Release& release, const std::string& date, const std::string& liveIndex,
-                 ReleasePlan& plan, std::string& error);
+                 const PlanOptions& options, ReleasePlan& plan, std::string& error);
 
 // The index a release keeps for the next one: one line per entry.
 std::string ReleaseIndex(const ReleasePlan& plan);

@@ -1,30 +1,35 @@
 #include "tools/publish/SiteWriter.h"
 
-#include "net/UpdateProtocol.h"
+#include "tools/publish/DurableFile.h"
 #include "tools/publish/FileDigest.h"
+#include "tools/publish/NginxConfig.h"
+#include "tools/publish/StepStop.h"
 
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kAnswerFile[] = "checkupdate.xml";
 const char kIndexFile[] = "release.index";
-// The probe page as the updater asks for it, without its leading '/'.
-const char* const kProbeFile = update_protocol::kProbePage + 1;
 const char kProbeText[] = "<html><body>ok</body></html>\n";
 const char kUnfinished[] = ".unfinished";
+const char kNew[] = ".new";
+// The releases that were live once and were replaced, one folder name a
+// line: publishing one of them again is refused.
+const char kRetiredFile[] = "retired-releases";
 
 bool WriteText(const fs::path& path, const std::string& text)
 {
@@ -126,7 +131,18 @@ std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served)
     return xml + "</DATA>\n</QUILL>\n";
 }
 
-// Writes the release's files and documents into folder.
+// Flushes every file and folder below folder, and folder itself.
+bool FlushTree(const fs::path& folder)
+{
+    std::error_code failure;
+    for (fs::recursive_directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+        const bool isFolder = it->is_directory(failure);
+        if (failure || !(isFolder ? FlushFolder(it->path().string()) : FlushFile(it->path().string()))) return false;
+    }
+    return !failure && FlushFolder(folder.string());
+}
+
+// Writes the release's files and documents into folder, all on disk.
 bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
 {
     ServedFiles served;
@@ -150,137 +166,190 @@ bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& 
                 return false;
             }
             served[entry.served] = {static_cast<long long>(size), sha};
+            StepDone();
         }
     }
     if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, served)) ||
-        !WriteText(folder / kIndexFile, ReleaseIndex(plan))) {
+        !WriteText(folder / kIndexFile, ReleaseIndex(plan)) || !FlushTree(folder)) {
         error = "cannot write the release's documents into " + folder.string();
         return false;
+    }
+    StepDone();
+    return true;
+}
+
+// The text in place of the file's: a new file beside it, on disk, renamed
+// over it, the rename on disk. A reader finds the old text or the new one.
+bool ReplaceFileDurably(const fs::path& path, const std::string& text)
+{
+    const std::string next = path.string() + kNew;
+    if (!WriteText(next, text) || !FlushFile(next)) return false;
+    StepDone();
+    if (!RenameDurably(next, path.string()) || !FlushFolder(path.parent_path().string())) return false;
+    StepDone();
+    return true;
+}
+
+// Rewrites the file only when its text would change, so a running nginx
+// and the maker's tools see it untouched otherwise. Whether it changed.
+bool KeepFileAs(const fs::path& path, const std::string& text, bool& changed)
+{
+    std::vector<unsigned char> bytes;
+    changed = !ReadWholeFile(path.string(), bytes) || std::string(bytes.begin(), bytes.end()) != text;
+    return !changed || ReplaceFileDurably(path, text);
+}
+
+// The folder name of the release the live answer names; empty when none.
+std::string LiveSlug(const fs::path& site)
+{
+    const std::string date = AnswerDate(ReadText(site / kAnswerFile));
+    return date.empty() ? std::string() : ReleaseSlug(date);
+}
+
+// The retired releases; false when the site keeps no list yet.
+bool ReadRetired(const fs::path& site, std::vector<std::string>& retired)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile((site / kRetiredFile).string(), bytes)) return false;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) retired.push_back(line);
     }
     return true;
 }
 
-// The site folder as nginx.conf names it.
-std::string SitePath(const std::string& siteDir)
+std::string RetiredText(const std::vector<std::string>& retired)
 {
-    return fs::absolute(siteDir).lexically_normal().generic_string();
+    std::string text;
+    for (const auto& slug : retired) text += slug + "\n";
+    return text;
 }
 
-// A complete nginx.conf serving the site on listen:80.
-std::string NginxConfig(const std::string& siteDir, const std::string& listen)
+bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
-    // Quoted, so a site folder may hold blanks and ';' (IsNginxSafeSite keeps out what quotes cannot).
-    const std::string site = SitePath(siteDir);
-    const auto in = [&site](const std::string& path) { return "\"" + site + "/" + path + "\""; };
-    return "# Generated by quillario-publish: serves the static site in " + site + ".\n"
-           "pid " + in("run/nginx.pid") + ";\n"
-           "error_log " + in("logs/error.log") + ";\n"
-           "worker_processes 1;\n"
-           "events { worker_connections 256; }\n"
-           "http {\n"
-           "  access_log " + in("logs/access.log") + ";\n"
-           "  client_body_temp_path " + in("run/body") + ";\n"
-           "  proxy_temp_path " + in("run/proxy") + ";\n"
-           "  fastcgi_temp_path " + in("run/fastcgi") + ";\n"
-           "  uwsgi_temp_path " + in("run/uwsgi") + ";\n"
-           "  scgi_temp_path " + in("run/scgi") + ";\n"
-           "  types { text/html htm; application/zip zip; }\n"
-           "  default_type application/octet-stream;\n"
-           "  # Whole files with Content-Length: the updater checks each download's size.\n"
-           "  gzip off;\n"
-           "  chunked_transfer_encoding off;\n"
-           "  server_tokens off;\n"
-           "  server {\n"
-           "    listen " + listen + ":80;\n"
-           "    location = " + update_protocol::kProbePage + " { alias " + in(kProbeFile) + "; }\n"
-           "    # The check is a POST; the static answer is served for it. The static\n"
-           "    # handler answers POST with 405, which is turned into the answer itself.\n"
-           "    location = " + update_protocol::kCheckObject + " {\n"
-           "      types { }\n"
-           "      default_type text/xml;\n"
-           "      alias " + in(kAnswerFile) + ";\n"
-           "      error_page 405 =200 /kiv/answer;\n"
-           "    }\n"
-           "    location = /kiv/answer {\n"
-           "      internal;\n"
-           "      types { }\n"
-           "      default_type text/xml;\n"
-           "      alias " + in(kAnswerFile) + ";\n"
-           "    }\n"
-           "    # Every release's files stay served under its own path, so a client\n"
-           "    # that fetched the previous answer still finds them.\n"
-           "    location ~ \"^/files/([A-Za-z0-9-]+)/\" { root " + in("releases/$1") + "; }\n"
-           "    location / { return 404; }\n"
-           "  }\n"
-           "}\n";
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool MakeFolder(const fs::path& folder)
+{
+    std::error_code failure;
+    return fs::create_directories(folder, failure) || !failure;
+}
+
+// The site's folders, and its list of retired releases. A site published
+// before the list was kept starts it with every release but the live one,
+// none of which may be published again.
+bool PrepareSite(const fs::path& site, std::string& error)
+{
+    error = "cannot prepare the site folder " + site.string();
+    const fs::path releases = site / "releases";
+    const fs::path parent = fs::absolute(site).parent_path();
+    if (!MakeFolder(site) || !MakeFolder(site / "logs") || !MakeFolder(site / "run") || !MakeFolder(releases) ||
+        !FlushFolder(parent.string()) || !FlushFolder(site.string()) || !FlushFolder(releases.string()))
+        return false;
+    std::vector<std::string> retired;
+    if (ReadRetired(site, retired)) return true;
+    const std::string live = LiveSlug(site);
+    std::error_code failure;
+    for (fs::directory_iterator it(releases, failure), end; !live.empty() && !failure && it != end;
+         it.increment(failure)) {
+        const std::string name = it->path().filename().string();
+        if (name != live && name.find('.') == std::string::npos) retired.push_back(name);
+    }
+    std::sort(retired.begin(), retired.end());
+    return !failure && ReplaceFileDurably(site / kRetiredFile, RetiredText(retired));
+}
+
+// releases/<slug>, written whole under a name nginx does not serve and then
+// renamed. What an interrupted run left there never went live (WasPublished
+// refused the rest), so it is written anew.
+bool WriteNewRelease(const ReleasePlan& plan, const fs::path& site, std::string& error)
+{
+    const fs::path releases = site / "releases";
+    const fs::path release = releases / plan.slug;
+    const fs::path unfinished = release.string() + kUnfinished;
+    std::error_code failure;
+    error = "cannot write the release into " + unfinished.string();
+    fs::remove_all(unfinished, failure);
+    if (!failure && fs::exists(release, failure)) {
+        if (!RenameDurably(release.string(), unfinished.string())) return false;
+        fs::remove_all(unfinished, failure);
+    }
+    if (failure || !fs::create_directories(unfinished, failure) || !FlushFolder(releases.string())) return false;
+    StepDone();
+    if (!WriteRelease(plan, unfinished, error)) {
+        fs::remove_all(unfinished, failure);
+        return false;
+    }
+    if (!RenameDurably(unfinished.string(), release.string()) || !FlushFolder(releases.string())) {
+        error = "cannot rename " + unfinished.string() + " to " + release.string();
+        return false;
+    }
+    StepDone();
+    return true;
+}
+
+// The switch: the release's answer renamed over the live one. The live
+// release is retired first, so that once replaced it is never published
+// again; a client reads either answer whole, and the files of both stay
+// served.
+bool MakeReleaseLive(const fs::path& site, const std::string& slug, std::string& error)
+{
+    error = "cannot make " + slug + " live";
+    const std::string live = LiveSlug(site);
+    std::vector<std::string> retired;
+    if (!ReadRetired(site, retired)) return false;
+    if (!live.empty() && live != slug && !Contains(retired, live)) {
+        retired.push_back(live);
+        if (!ReplaceFileDurably(site / kRetiredFile, RetiredText(retired))) return false;
+    }
+    std::vector<unsigned char> answer;
+    return ReadWholeFile((site / "releases" / slug / kAnswerFile).string(), answer) &&
+           ReplaceFileDurably(site / kAnswerFile, std::string(answer.begin(), answer.end()));
 }
 
 }  // namespace
 
 std::string ReadLiveIndex(const std::string& siteDir)
 {
-    const std::string date = AnswerDate(ReadText(fs::path(siteDir) / kAnswerFile));
-    if (date.empty()) return {};
-    return ReadText(fs::path(siteDir) / "releases" / ReleaseSlug(date) / kIndexFile);
+    const std::string slug = LiveSlug(siteDir);
+    if (slug.empty()) return {};
+    return ReadText(fs::path(siteDir) / "releases" / slug / kIndexFile);
 }
 
-bool ReleaseExists(const std::string& siteDir, const std::string& slug)
+bool WasPublished(const std::string& siteDir, const std::string& slug)
 {
+    const fs::path site(siteDir);
+    const std::string live = LiveSlug(site);
+    if (!live.empty() && live == slug) return true;
     std::error_code ignored;
-    return fs::exists(fs::path(siteDir) / "releases" / slug, ignored);
+    if (!fs::exists(site / "releases" / slug, ignored)) return false;
+    std::vector<std::string> retired;
+    if (ReadRetired(site, retired)) return Contains(retired, slug);
+    // A site written before the list was kept: only one with nothing live
+    // can hold a release that never went live.
+    return !live.empty();
 }
 
-bool IsNginxSafeSite(const std::string& siteDir)
+std::string RememberedListenAddress(const std::string& siteDir)
 {
-    for (const unsigned char c : SitePath(siteDir)) {
-        if (c < 0x20 || c == '"' || c == '$' || c == '\\') return false;
-    }
-    return true;
+    return ListenAddressOf(ReadText(fs::path(siteDir) / "nginx.conf"));
 }
 
-bool IsListenAddress(const std::string& listen)
+bool HasLiveRelease(const std::string& siteDir)
 {
-    if (listen.empty()) return false;
-    for (const unsigned char c : listen) {
-        if (!isalnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']') return false;
-    }
-    return true;
+    return !LiveSlug(siteDir).empty();
 }
 
-bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string& error)
+bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, SiteChanges& changes, std::string& error)
 {
     const fs::path site(options.siteDir);
-    const fs::path release = site / "releases" / plan.slug;
-    const fs::path unfinished = release.string() + kUnfinished;
-    std::error_code failure;
-    // What an interrupted run left is never live: start that release again.
-    fs::remove_all(unfinished, failure);
-    const auto make = [&failure](const fs::path& folder) { return fs::create_directories(folder, failure) || !failure; };
-    if (!make(site / "logs") || !make(site / "run") || !fs::create_directories(unfinished, failure)) {
-        error = "cannot create " + unfinished.string();
-        return false;
-    }
-    if (!WriteRelease(plan, unfinished, error)) {
-        fs::remove_all(unfinished, failure);
-        return false;
-    }
-    // The C library's rename, not std::filesystem's: on Windows the latter
-    // asks to replace an existing target, which a folder's rename refuses.
-    if (std::rename(unfinished.string().c_str(), release.string().c_str()) != 0 ||
-        !WriteText(site / kProbeFile, kProbeText) ||
-        !WriteText(site / "nginx.conf", NginxConfig(options.siteDir, options.listen))) {
+    if (!PrepareSite(site, error) || !WriteNewRelease(plan, site, error)) return false;
+    bool probeChanged = false;
+    if (!KeepFileAs(site / kProbeFile, kProbeText, probeChanged) ||
+        !KeepFileAs(site / "nginx.conf", NginxConfig(options.siteDir, options.listen), changes.configChanged)) {
         error = "cannot write the site's documents into " + site.string();
         return false;
     }
-    // Every file of the release is in place: one rename of the answer makes
-    // it live, and a client reads either the old answer or the new one whole.
-    const fs::path next = site / (std::string(kAnswerFile) + kUnfinished);
-    fs::copy_file(release / kAnswerFile, next, fs::copy_options::overwrite_existing, failure);
-    if (!failure) fs::rename(next, site / kAnswerFile, failure);
-    if (failure) {
-        fs::remove(next, failure);
-        error = "cannot make " + plan.slug + " live";
-        return false;
-    }
-    return true;
+    return MakeReleaseLive(site, plan.slug, error);
 }

@@ -16,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -28,6 +29,8 @@ WINE_RUN, TRUST_TEST_ROOT = (sys.argv[3:5] + [None, None])[:2]
 RUN_TOOL = [WINE_RUN, TOOL] if WINE_RUN else [TOOL]
 DATE = "2026-12-17 09:00"
 SLUG = "2026-12-17-09-00"
+STOP_AFTER = "QUILLARIO_PUBLISH_STOP_AFTER"
+STOPPED = 75  # the tool's exit code when told to stop
 
 RELEASE = """\
 # a release
@@ -44,6 +47,10 @@ filename = QuillarioUpdate.exe
 action = UNCOMPRESS COPY
 zip = yes
 
+[component X64 TOOLS]
+exename = QuillarioTools.exe
+program = {fixtures}/program-3000.exe
+
 [entry]
 file = notes.txt
 filename = notes.txt
@@ -59,6 +66,22 @@ file = main.dat
 filename = main.dat
 action = COPY
 """
+
+
+ENTRY = """
+[entry]
+file = {file}
+filename = {filename}
+action = COPY
+"""
+
+
+def signer_expiry():
+    """The end of the fixtures' signing certificate, as the tool prints it."""
+    done = subprocess.run(["openssl", "x509", "-noout", "-enddate", "-in", os.path.join(FIXTURES, "pki", "signer.pem")],
+                          capture_output=True, check=True, timeout=60)
+    moment = time.strptime(done.stdout.decode().strip().split("=", 1)[1], "%b %d %H:%M:%S %Y GMT")
+    return time.strftime("%Y-%m-%d %H:%M:%S UTC", moment)
 
 
 def release_text(updater="program-2001.exe", main="program-3000.exe"):
@@ -114,13 +137,20 @@ class PublishTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def publish(self, text, date=DATE, timezone=None):
+    def publish(self, text, date=DATE, timezone=None, options=("--listen", "127.0.0.1"), stop_after=None):
+        """Exit code and error output; self.out holds the standard output."""
         path = os.path.join(self.work, "release.ini")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-        env = dict(os.environ, TZ=timezone) if timezone else None
-        done = subprocess.run(RUN_TOOL + [path, "--date", date, "--out", self.site, "--listen", "127.0.0.1"],
+        env = dict(os.environ)
+        env.pop(STOP_AFTER, None)
+        if timezone:
+            env["TZ"] = timezone
+        if stop_after:
+            env[STOP_AFTER] = str(stop_after)
+        done = subprocess.run(RUN_TOOL + [path, "--date", date, "--out", self.site] + list(options),
                               capture_output=True, timeout=120, env=env)
+        self.out = done.stdout.decode().replace("\r\n", "\n")
         return done.returncode, done.stderr.decode().replace("\r\n", "\n")
 
     def write(self, name, data):
@@ -155,7 +185,8 @@ class PublishTest(unittest.TestCase):
         updater = answer.find("DATA/X64/UPDATER")
         self.assertEqual(updater.attrib, {"VERSION": "2.0.0.1", "EXENAME": "QuillarioUpdate.exe"})
         self.assertEqual(answer.find("DATA/X86/MAIN").attrib, {"VERSION": "3.0.0.0", "EXENAME": "Quillario.exe"})
-        program, notes = list(updater)
+        program, = list(updater)
+        notes, = list(answer.find("DATA/X64/TOOLS"))
         self.assertEqual([a.text for a in program.findall("ACTION")], ["UNCOMPRESS", "COPY"])
         self.assertEqual([a.text for a in notes.findall("ACTION")], ["COPY"])
         self.assertEqual(program.findtext("VERSION"), "2.0.0.1")
@@ -206,7 +237,7 @@ class PublishTest(unittest.TestCase):
             self.assertEqual(str(len(self.served(url))), size, url)
         self.assertEqual(ElementTree.tostring(self.answer(SLUG)), ElementTree.tostring(previous))
         self.assertEqual(sorted(os.listdir(self.site)),
-                         ["checkupdate.xml", "kivcheck.htm", "logs", "nginx.conf", "releases", "run"])
+                         ["checkupdate.xml", "kivcheck.htm", "logs", "nginx.conf", "releases", "retired-releases", "run"])
         self.assertEqual(sorted(os.listdir(os.path.join(self.site, "releases"))), [SLUG, "2026-12-18"])
 
     def test_what_an_interrupted_run_left_is_replaced(self):
@@ -265,6 +296,10 @@ class PublishTest(unittest.TestCase):
             return good.replace("file = notes.txt", "file = " + path).replace(
                 "action = copy", "action = UNCOMPRESS COPY")
 
+        def main_actions(words):
+            """The release with main.dat's ACTION words replaced."""
+            return good.replace("filename = main.dat\naction = COPY", "filename = main.dat\naction = " + words)
+
         cases = [
             ("FILENAME leaving the folder", good.replace("filename = notes.txt", "filename = ..\\notes.txt"),
              "entry ..\\notes.txt"),
@@ -309,17 +344,165 @@ class PublishTest(unittest.TestCase):
              good.replace("[component X86 MAIN]", "[component X86 MAINUPDATE]"), "component X86 MAINUPDATE"),
             ("date that the answer would mangle", (good, "2026 <12>"), "date"),
             ("release already published", (good, DATE), "release " + SLUG),
+            ("release that a later one replaced", (good, "2026-12-01"), "release 2026-12-01"),
+            # Each row below fails on a client forever, whatever the updater's state.
+            ("empty file", good.replace("file = notes.txt", "file = " + self.write("empty.txt", b"")),
+             "entry notes.txt", "is empty"),
+            ("SRCRUN of a file that is no program", good.replace("action = copy", "action = SRCRUN"),
+             "entry notes.txt", "SRCRUN of a file that is no program"),
+            ("DESTRUN of a signed installer package", good.replace(
+                "file = notes.txt", "file = " + self.write("setup.msi", b"\xd0\xcf\x11\xe0" + b"\0" * 60)).replace(
+                "action = copy", "action = COPY DESTRUN"), "entry notes.txt", "DESTRUN of a file that is no program"),
+            ("DESTRUN of a zipped item that is no program", good.replace(
+                "file = notes.txt\nfilename = notes.txt\naction = copy",
+                "file = notes.txt\nfilename = notes.txt\naction = UNCOMPRESS COPY DESTRUN\nzip = yes"),
+             "entry notes.txt", "DESTRUN of a file that is no program"),
+            ("SRCRUN after COPY", main_actions("COPY SRCRUN"), "entry main.dat", "SRCRUN after COPY"),
+            ("SRCDELETE after COPY", main_actions("COPY SRCDELETE"), "entry main.dat", "SRCDELETE after COPY"),
+            ("UNCOMPRESS after COPY", main_actions("COPY UNCOMPRESS"), "entry main.dat", "UNCOMPRESS after COPY"),
+            ("COPY twice", main_actions("COPY COPY"), "entry main.dat", "COPY after COPY"),
+            ("two entries of one FILENAME in one component", good + ENTRY.format(file="notes.txt", filename="main.dat"),
+             "entry main.dat", "the same file as the entry main.dat"),
+            ("the same FILENAME in other letter case in another component of the platform",
+             good + "\n[component X64 EXTRA]\nexename = Extra.exe\nprogram = {main}\n".format(
+                 main=os.path.join(FIXTURES, "program-3000.exe")) + ENTRY.format(file="notes.txt", filename="NOTES.TXT"),
+             "entry NOTES.TXT", "the same file as the entry notes.txt of platform X64"),
+            ("the same FILENAME in full-width letters of other case",
+             good.replace("filename = main.dat", "filename = \uff4d\uff41\uff49\uff4e.dat") +
+             ENTRY.format(file="notes.txt", filename="\uff2d\uff21\uff29\uff2e.DAT"),
+             "entry \uff2d\uff21\uff29\uff2e.DAT", "the same file"),
+            ("the same FILENAME with a trailing dot", good + ENTRY.format(file="notes.txt", filename="main.dat."),
+             "entry main.dat.", "the same file"),
+            ("updater component with a second entry", good.replace(
+                "[component X64 TOOLS]", ENTRY.format(file="notes.txt", filename="readme.txt") + "\n[component X64 TOOLS]"),
+             "component X64 UPDATER", "must hold one entry"),
+            ("updater entry without COPY", good.replace("action = UNCOMPRESS COPY", "action = UNCOMPRESS"),
+             "component X64 UPDATER", "must hold one entry"),
+            ("updater entry with a step after its COPY",
+             good.replace("action = UNCOMPRESS COPY", "action = UNCOMPRESS COPY DESTRUN"),
+             "component X64 UPDATER", "must hold one entry"),
+            ("updater entry installing another file", good.replace(
+                "filename = QuillarioUpdate.exe", "filename = QuillarioUpdate2.exe"),
+             "component X64 UPDATER", "must hold one entry"),
+            ("program signed without a timestamp", release_text(updater="unstamped.exe"), "entry QuillarioUpdate.exe",
+             "has no timestamp, so Windows refuses the program once the signing certificate expires on " +
+             signer_expiry()),
         ]
         self.assertEqual(self.publish(release_text(), date="2026-12-01")[0], 0)
         self.assertEqual(self.publish(release_text(), date=DATE)[0], 0)
         before = snapshot(self.site)
-        for name, case, named in cases:
+        for name, case, named, *why in cases:
             with self.subTest(name):
                 text, date = case if isinstance(case, tuple) else (case, "2026-12-20")
                 status, err = self.publish(text, date=date)
                 self.assertEqual(status, 1, err)
                 self.assertIn("refused: " + named, err)
+                for reason in why:
+                    self.assertIn(reason, err)
                 self.assertEqual(snapshot(self.site), before)
+
+    def test_steps_in_an_order_the_updater_carries_out_and_one_name_on_two_platforms_pass(self):
+        setup = os.path.join(FIXTURES, "program-3000.exe")
+        text = release_text() + "".join(
+            "\n[entry]\nfile = %s\nfilename = %s\naction = %s\n%s" % (setup, name, actions, extra)
+            for name, actions, extra in [
+                ("setup.exe", "SRCRUN SRCDELETE", ""),
+                ("zipped-setup.exe", "UNCOMPRESS SRCRUN", "zip = yes\n"),
+                ("tool.exe", "COPY DESTRUN DESTDELETE", ""),
+                ("notes.txt", "COPY", ""),  # as in X64 TOOLS, but for the other platform
+            ])
+        self.assertEqual(self.publish(text), (0, ""))
+        main = self.answer().find("DATA/X86/MAIN")
+        self.assertEqual([[a.text for a in entry.findall("ACTION")] for entry in main],
+                         [["COPY"], ["SRCRUN", "SRCDELETE"], ["UNCOMPRESS", "SRCRUN"],
+                          ["COPY", "DESTRUN", "DESTDELETE"], ["COPY"]])
+
+    def test_unstamped_program_is_published_when_allowed_with_its_certificates_end(self):
+        status, err = self.publish(release_text(updater="unstamped.exe"),
+                                   options=("--listen", "127.0.0.1", "--allow-unstamped"))
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "quillario-publish: warning: entry QuillarioUpdate.exe (component X64 UPDATER): its "
+                              "signature has no timestamp, so Windows refuses the program once the signing "
+                              "certificate expires on %s\n" % signer_expiry())
+        self.assertEqual(self.answer().find("DATA/X64/UPDATER").get("VERSION"), "2.0.0.1")
+
+    def nginx_conf(self):
+        path = os.path.join(self.site, "nginx.conf")
+        with open(path, "rb") as f:
+            return f.read(), os.stat(path)
+
+    def test_nginx_conf_is_rewritten_only_when_it_would_change_and_keeps_its_address(self):
+        dates = iter("2026-12-%02d" % day for day in range(1, 10))
+        self.assertEqual(self.publish(release_text(), date=next(dates), options=("--listen", "127.0.0.2"))[0], 0)
+        first, written = self.nginx_conf()
+        self.assertIn(b"listen 127.0.0.2:80;", first)
+        # Without --listen: the file stays as it is, not even rewritten.
+        self.assertEqual(self.publish(release_text(), date=next(dates), options=()), (0, ""))
+        self.assertEqual(self.nginx_conf(), (first, written))
+        self.assertNotIn("nginx.conf", self.out)
+        # The same address again changes nothing either.
+        self.assertEqual(self.publish(release_text(), date=next(dates), options=("--listen", "127.0.0.2"))[0], 0)
+        self.assertEqual(self.nginx_conf(), (first, written))
+        # Another address: a new file renamed over the old one, and remembered.
+        self.assertEqual(self.publish(release_text(), date=next(dates), options=("--listen", "127.0.0.3"))[0], 0)
+        moved, rewritten = self.nginx_conf()
+        self.assertEqual(moved, first.replace(b"listen 127.0.0.2:80;", b"listen 127.0.0.3:80;"))
+        self.assertNotEqual(rewritten.st_ino, written.st_ino)
+        self.assertIn("listening on 127.0.0.3:80", self.out)
+        self.assertEqual(self.publish(release_text(), date=next(dates), options=())[0], 0)
+        self.assertEqual(self.nginx_conf()[0], moved)
+        self.assertEqual([n for n in os.listdir(self.site) if n.endswith(".new")], [])
+
+    def test_a_new_site_without_listen_says_where_it_listens(self):
+        self.assertEqual(self.publish(release_text(), options=()), (0, ""))
+        self.assertIn(b"listen 0.0.0.0:80;", self.nginx_conf()[0])
+        self.assertIn("listening on 0.0.0.0:80 (--listen chooses another address)", self.out)
+
+    def test_a_live_site_whose_address_is_lost_is_not_moved_to_every_address(self):
+        self.assertEqual(self.publish(release_text(), options=("--listen", "127.0.0.2"))[0], 0)
+        os.remove(os.path.join(self.site, "nginx.conf"))
+        before = snapshot(self.site)
+        status, err = self.publish(release_text(), date="2026-12-18", options=())
+        self.assertEqual(status, 1)
+        self.assertIn("refused: the site's nginx.conf names no listen address: give --listen", err)
+        self.assertEqual(snapshot(self.site), before)
+
+    def whole_live_release(self):
+        """The live answer's date, once every file it names is there whole."""
+        answer = self.answer()
+        for entry in answer.iter("FILE"):
+            served = self.served(entry.findtext("URL"))
+            self.assertEqual(entry.findtext("SHA256"), hashlib.sha256(served).hexdigest(), entry.findtext("URL"))
+        return answer.findtext("HEAD/DATE")
+
+    def test_a_publish_stopped_after_any_step_leaves_one_whole_release_live_and_a_rerun_finishes_it(self):
+        self.assertEqual(self.publish(release_text())[0], 0)
+        base = os.path.join(self.work, "base site")
+        shutil.copytree(self.site, base, symlinks=True)
+        following = release_text(updater="program-3000.exe")
+        lives = set()
+        for step in itertools.count(1):
+            with self.subTest(step=step):
+                shutil.rmtree(self.site)
+                shutil.copytree(base, self.site, symlinks=True)
+                status, err = self.publish(following, date="2026-12-18", stop_after=step)
+                if status == 0:
+                    break
+                self.assertEqual(status, STOPPED, err)
+                live = self.whole_live_release()
+                lives.add(live)
+                rerun = self.publish(following, date="2026-12-18")
+                if live == DATE:
+                    self.assertEqual(rerun, (0, ""))
+                else:  # stopped after the switch: nothing left to do
+                    self.assertEqual(rerun, (1, "quillario-publish: refused: release 2026-12-18 is already published\n"))
+                self.assertEqual(self.whole_live_release(), "2026-12-18")
+                self.assertEqual(self.answer().find("DATA/X64/UPDATER").get("VERSION"), "3.0.0.0")
+                self.assertEqual(sorted(os.listdir(os.path.join(self.site, "releases"))), [SLUG, "2026-12-18"])
+                self.assertEqual(self.publish(following, date="2026-12-18")[0], 1)
+        # Stops both before and after the switch were tried.
+        self.assertEqual(lives, {DATE, "2026-12-18"})
+        self.assertGreater(step, 8)
 
     def test_what_nginx_conf_cannot_carry_is_refused(self):
         for name, listen, site in [

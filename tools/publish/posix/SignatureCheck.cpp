@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -67,11 +68,43 @@ std::string PrimarySignerCommonName(const std::string& report)
     return name;
 }
 
+// The primary signer's "notAfter : Dec 14 09:38:41 2036 GMT" as
+// "2036-12-14 09:38:41 UTC"; the text as printed when it reads otherwise.
+std::string SignerExpiry(const std::string& report)
+{
+    const auto signers = report.find("Signer's certificate:");
+    const auto field = signers == std::string::npos ? signers : report.find("notAfter :", signers);
+    if (field == std::string::npos) return "(unknown)";
+    const auto begin = field + 10;
+    std::string printed = report.substr(begin, report.find('\n', begin) - begin);
+    printed.erase(0, printed.find_first_not_of(' '));
+    while (!printed.empty() && (printed.back() == ' ' || printed.back() == '\r')) printed.pop_back();
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char month[4] = {};
+    char time[9] = {};
+    int day = 0, year = 0;
+    char zone[4] = {};
+    if (std::sscanf(printed.c_str(), "%3s %d %8s %d %3s", month, &day, time, &year, zone) != 5 ||
+        std::string(zone) != "GMT")
+        return printed;
+    for (int m = 0; m < 12; ++m) {
+        if (std::string(month) != kMonths[m]) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %s UTC", year, m + 1, day, time);
+        return text;
+    }
+    return printed;
+}
+
 }  // namespace
 
-bool IsSignedBy(const std::string& file, const std::string& ca, const std::string& publisher, std::string& why)
+bool IsSignedBy(const std::string& file, const std::string& ca, const std::string& publisher, SignatureFacts& facts,
+                std::string& why)
 {
-    const char* const argv[] = {"osslsigncode", "verify", "-CAfile", ca.c_str(), "-in", file.c_str(), nullptr};
+    // The timestamp's signer is checked against the same roots.
+    const char* const argv[] = {"osslsigncode", "verify", "-CAfile", ca.c_str(), "-TSA-CAfile", ca.c_str(),
+                                "-in", file.c_str(), nullptr};
     std::string report;
     const int status = RunCapturing(argv, report);
     if (status != 0) {
@@ -83,5 +116,11 @@ bool IsSignedBy(const std::string& file, const std::string& ca, const std::strin
         why = "signed by \"" + signer + "\", not by \"" + publisher + "\"";
         return false;
     }
+    if (report.find("Timestamp Server Signature verification: failed") != std::string::npos) {
+        why = "its timestamp does not verify against " + ca;
+        return false;
+    }
+    facts.timestamped = report.find("Timestamp Server Signature verification: ok") != std::string::npos;
+    facts.signerExpiry = SignerExpiry(report);
     return true;
 }
