@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/OutOfDate.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 #include "framework/win32/ScopedHandle.h"
 
 namespace {
@@ -30,7 +32,10 @@ void WriteUpdateRecord(const char* folder, const CString& date)
 {
     ScopedFileHandle file(::CreateFileA(RecordPath(folder), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
     DWORD written = 0;
-    ::WriteFile(file.Get(), date.GetString(), static_cast<DWORD>(date.GetLength()), &written, nullptr);
+    if (!file || !::WriteFile(file.Get(), date.GetString(), static_cast<DWORD>(date.GetLength()), &written, nullptr)) {
+        LogEvent("update.cfg not written: %s", Win32ErrorText(::GetLastError()).GetString());
+        return;
+    }
+    LogEvent("update.cfg written: DATE \"%s\"", date.GetString());
 }

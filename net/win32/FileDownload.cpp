@@ -5,6 +5,8 @@
 #include "net/BodyTransfer.h"
 #include "net/UpdateProtocol.h"
 #include "net/win32/HttpRequest.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 
 #include <memory>
 #include <new>
@@ -15,16 +17,42 @@ struct DownloadEnd {
     int result = 0;
     bool complete = false;
     bool keepPath = true;
+    // For the run log.
+    CString status;
+    std::uint32_t announced = 0;
+    std::uint64_t received = 0;
+    const char* failure = nullptr;  // what failed with the system's error, if anything did
+    DWORD error = 0;
 };
+
+DownloadEnd FailedEnd(int result, bool keepPath, const char* failure)
+{
+    DownloadEnd end;
+    end.error = ::GetLastError();
+    end.result = result;
+    end.keepPath = keepPath;
+    end.failure = failure;
+    return end;
+}
+
+void LogDownloadEnd(const char* objectName, const DownloadEnd& end)
+{
+    CString failure;
+    if (end.failure != nullptr) failure.Format(", %s: %s", end.failure, Win32ErrorText(end.error).GetString());
+    LogEvent("download %s: HTTP status %s, announced %lu bytes, received %llu bytes, result %d, complete %d%s",
+             objectName, end.status.IsEmpty() ? "-" : end.status.GetString(),
+             static_cast<unsigned long>(end.announced), static_cast<unsigned long long>(end.received), end.result,
+             end.complete ? 1 : 0, failure.GetString());
+}
 
 DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t announced, HWND dialog,
                      const CancelRequest* cancel)
 {
     ScopedFileHandle file(::CreateFileA(destPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return DownloadEnd{};
+    if (!file) return FailedEnd(0, true, "file not created");
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[update_protocol::kDownloadBufferSize]);
-    if (!buffer) return DownloadEnd{};
+    if (!buffer) return FailedEnd(0, true, "no buffer");
 
     BodyTransferSteps steps;
     steps.read = [request, cancel](char* into, std::size_t maxBytes, std::size_t& received) {
@@ -34,25 +62,47 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, std::uint32_t a
         received = got;
         return ok != FALSE;
     };
-    steps.write = [&file](const char* data, std::size_t length) {
+    DWORD writeError = 0;
+    steps.write = [&file, &writeError](const char* data, std::size_t length) {
         DWORD written = 0;
-        return ::WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) && written == length;
+        if (::WriteFile(file.Get(), data, static_cast<DWORD>(length), &written, nullptr) && written == length) {
+            return true;
+        }
+        writeError = ::GetLastError();
+        return false;
     };
     steps.progress = [dialog](std::uint64_t receivedSoFar) {
         ::SendMessageA(dialog, UM_DOWNLOAD_PROGRESS, 0, static_cast<LPARAM>(receivedSoFar));
     };
     const BodyTransferOutcome outcome =
         TransferBody(buffer.get(), update_protocol::kDownloadBufferSize, steps);
-    return DownloadEnd{DownloadResult(outcome), IsDownloadComplete(outcome, announced), true};
+    DownloadEnd end;
+    end.result = DownloadResult(outcome);
+    end.complete = IsDownloadComplete(outcome, announced);
+    end.received = outcome.received;
+    if (outcome.writeFailed) {
+        end.failure = "write failed";
+        end.error = writeError;
+    }
+    return end;
 }
 
 DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog, const CancelRequest* cancel)
 {
-    if (!SendUpdateRequest(request, nullptr, 0)) return DownloadEnd{-1, false, false};
-    if (!IsStatusOk(QueryHeaderText(request, HTTP_QUERY_STATUS_CODE))) return DownloadEnd{0, false, false};
+    if (!SendUpdateRequest(request, nullptr, 0)) return FailedEnd(-1, false, "request not sent");
+    const CString status = QueryHeaderText(request, HTTP_QUERY_STATUS_CODE);
+    if (!IsStatusOk(status)) {
+        DownloadEnd end;
+        end.keepPath = false;
+        end.status = status;
+        return end;
+    }
     const std::uint32_t announced = ParseAnnouncedLength(QueryHeaderText(request, HTTP_QUERY_CONTENT_LENGTH));
     ::SendMessageA(dialog, UM_DOWNLOAD_SIZE, 0, static_cast<LPARAM>(announced));
-    return SaveBody(request, destPath, announced, dialog, cancel);
+    DownloadEnd end = SaveBody(request, destPath, announced, dialog, cancel);
+    end.status = status;
+    end.announced = announced;
+    return end;
 }
 
 }  // namespace
@@ -62,9 +112,13 @@ int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetH
 {
     if (!internetHandle || !connectHandle) return -1;
     ScopedInternetHandle request = OpenUpdateRequest(connectHandle, update_protocol::kDownloadVerb, objectName);
-    if (!request) return -1;
+    if (!request) {
+        LogDownloadEnd(objectName, FailedEnd(-1, true, "request not opened"));
+        return -1;
+    }
     const DownloadEnd end = ReceiveFile(request.Get(), destPath, dialog, cancel);
     request.Reset();
+    LogDownloadEnd(objectName, end);
     if (!end.keepPath) destPath.Empty();
     ::SendMessageA(dialog, UM_STEP_DONE, end.complete ? 1 : 0, static_cast<LPARAM>(end.result));
     return end.result;
