@@ -23,7 +23,9 @@ bool ResolveAddress(const char* hostName, in_addr& address)
 // occurred. The recorded events are checked, not just the event object: a
 // notification selected earlier (FD_WRITE after the connect) can still signal
 // the object after it was reset, and would pass a silent host as reachable.
-bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted)
+// connectError, when given, receives the connect's outcome once FD_CONNECT
+// was among the events.
+bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted, int* connectError = nullptr)
 {
     const DWORD start = ::GetTickCount();
     for (;;) {
@@ -35,6 +37,9 @@ bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted)
         }
         WSANETWORKEVENTS happened{};
         if (::WSAEnumNetworkEvents(probeSocket, event, &happened) != 0) return false;
+        if (connectError && (happened.lNetworkEvents & FD_CONNECT)) {
+            *connectError = happened.iErrorCode[FD_CONNECT_BIT];
+        }
         if (happened.lNetworkEvents & wanted) return true;
     }
 }
@@ -69,10 +74,15 @@ ProbeEnd Probe(const char* hostName)
         return Failed("connect failed");
     }
     // Waiting also resets the event for the next wait.
-    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), connectEvents)) return Failed("no connection in time");
+    int connectError = 0;
+    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), connectEvents, &connectError)) {
+        return Failed("no connection in time");
+    }
+    // Refused, say: the send below would fail on it anyway.
+    if (connectError != 0) return ProbeEnd{"connection failed", connectError};
 
     const CString request = FormatProbeRequest();
-    // A refused connection also signals the event; it fails here.
+    // A connection lost meanwhile fails here.
     if (::send(probeSocket.Get(), request, request.GetLength(), 0) < 1) return Failed("send failed");
 
     const long replyEvents = FD_READ | FD_CLOSE;
