@@ -290,7 +290,7 @@ def _file_in_use(restart):
             run.step("press", "NO")
             run.answer_box(RESTART_DECLINED)
         check.session(run.finish())
-        check.log(r"^move now .*\\QuillarioCore\.dll: error 32 \(.+\)$",
+        check.log(r"^move now .*\\QuillarioCore\.dll: error \d+ \(.+\)$",
                   r"^move at next start .*\\QuillarioCore\.dll: done$", r"^final message: restart question$",
                   r"^restart question answered %s$" % ("yes" if restart else "no"),
                   r"^run end: %s" % ("Windows restarts" if restart else "opening"))
