@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,17 +73,37 @@ TEST(RunLogEvent, WithoutASinkNothingHappens)
     LogEvent("nobody listens %d", 1);
 }
 
-TEST(RunLogEvent, LinesOfTwoThreadsNeverMix)
+// A sink that notices when a second append begins before the first ended,
+// as a file write would interleave.
+class OverlapNoticingLog : public RunLogSink {
+public:
+    OverlapNoticingLog() { SetRunLogSink(this); }
+    ~OverlapNoticingLog() { SetRunLogSink(nullptr); }
+    void Append(const std::string&) override
+    {
+        if (m_inside.exchange(true)) overlaps.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        m_inside.store(false);
+        appended.fetch_add(1);
+    }
+    std::atomic<int> overlaps{0};
+    std::atomic<int> appended{0};
+
+private:
+    std::atomic<bool> m_inside{false};
+};
+
+TEST(RunLogEvent, AppendsOfTwoThreadsNeverOverlap)
 {
-    CapturedLog log;
-    auto writer = [](char tag) {
-        for (int i = 0; i < 500; ++i) LogEvent("%c%c%c%c", tag, tag, tag, tag);
+    OverlapNoticingLog log;
+    auto writer = [] {
+        for (int i = 0; i < 400; ++i) LogEvent("line %d", i);
     };
-    std::thread worker(writer, 'w');
-    writer('m');
+    std::thread worker(writer);
+    writer();
     worker.join();
-    ASSERT_EQ(1000u, log.messages.size());
-    for (const std::string& message : log.messages) EXPECT_TRUE(message == "wwww" || message == "mmmm") << message;
+    EXPECT_EQ(800, log.appended.load());
+    EXPECT_EQ(0, log.overlaps.load());
 }
 
 TEST(RunLogLastRun, StartsAtTheLastRunStartLine)
