@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "dialog/win32/QuillarioUpdateDlg.h"
+#include "framework/RunLog.h"
 #include "host/win32/HostProbes.h"
 #include "host/win32/ProcessControl.h"
 #include "host/win32/UpdaterInstance.h"
@@ -49,6 +50,9 @@ BOOL CQuillarioUpdateApp::InitInstance()
     dialog.m_bRelaunched = arguments.relaunched ? TRUE : FALSE;
     dialog.DoModal();
     m_pMainWnd = nullptr;
+    LogEvent("run end: %s \"%s\"", dialog.m_bSelfUpdate ? "nothing opened, self-update"
+                                    : dialog.m_bRestartWindows ? "Windows restarts, not opened"
+                                    : "opening", dialog.m_strProgram.GetString());
 
     // After a hand-over update.bat starts the updater again; after a failed
     // or cancelled self-update nothing is opened either.

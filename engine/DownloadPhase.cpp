@@ -6,19 +6,55 @@
 #include "engine/MultibyteFind.h"
 #include "engine/OutOfDate.h"
 #include "engine/WorkerTexts.h"
+#include "framework/RunLog.h"
 
 namespace {
 
 enum class FetchEnd { Fetched, Failed, Cancelled };
 
-// SIZE and SHA256 are each tested only when the entry gives them.
-bool IsDownloadAsAnnounced(WorkerMachine& machine, const ManifestEntry& entry, const CString& path)
+// The outcome of one test, as the run log names it; only these two pass.
+const char kNotGiven[] = "not given";
+const char kMatches[] = "matches";
+
+const char* SizeOutcome(WorkerMachine& machine, const ManifestEntry& entry, const CString& path)
 {
-    if (!entry.size.IsEmpty() && !machine.CheckFileSize(path, ParseSizeText(entry.size))) return false;
-    if (entry.sha256.IsEmpty()) return true;
+    if (entry.size.IsEmpty()) return kNotGiven;
+    return machine.CheckFileSize(path, ParseSizeText(entry.size)) ? kMatches
+                                                                                               : "differs";
+}
+
+const char* HashOutcome(WorkerMachine& machine, const ManifestEntry& entry, const CString& path)
+{
+    if (entry.sha256.IsEmpty()) return kNotGiven;
     Sha256Digest expected{};
     Sha256Digest actual{};
-    return ParseSha256Text(entry.sha256, expected) && machine.HashFile(path, actual) && actual == expected;
+    if (!ParseSha256Text(entry.sha256, expected)) return "not 64 hex digits";
+    if (!machine.HashFile(path, actual)) return "file not readable";
+    return actual == expected ? kMatches : "differs";
+}
+
+bool Passes(const char* outcome) { return outcome == kNotGiven || outcome == kMatches; }
+
+// SIZE and SHA256 are each tested only when the entry gives them; SHA256 only
+// after SIZE passed.
+bool IsDownloadAsAnnounced(WorkerMachine& machine, const ManifestEntry& entry, const CString& path)
+{
+    const char* size = SizeOutcome(machine, entry, path);
+    const char* hash = Passes(size) ? HashOutcome(machine, entry, path) : "not tested";
+    LogEvent("verify %s: SIZE \"%s\" %s, SHA256 %s", entry.fileName.GetString(), entry.size.GetString(), size,
+             hash);
+    return Passes(size) && Passes(hash);
+}
+
+// Why an entry is fetched or not, for the run log.
+const char* EntryDecisionText(EntryDecision decision, const ManifestEntry& entry)
+{
+    switch (decision) {
+    case EntryDecision::Skip: return "skipped, the installed file has this VERSION";
+    case EntryDecision::Refuse: return "refused, FILENAME is empty or leaves the program folder";
+    case EntryDecision::Fetch: break;
+    }
+    return entry.version.IsEmpty() ? "fetched, no VERSION given" : "fetched, the installed file's version differs";
 }
 
 FetchEnd FetchEntry(WorkerRun& worker, const ManifestEntry& entry)
@@ -63,6 +99,8 @@ PhaseEnd DownloadComponent(WorkerRun& worker, const CXML& component)
         if (element == nullptr) continue;
         const ManifestEntry entry = ReadEntry(*element, host.LeadBytes());
         const EntryDecision decision = DecideEntry(entry, worker.job.state.m_strAppDir, host);
+        LogEvent("entry %s (URL %s, VERSION \"%s\"): %s", entry.fileName.GetString(), entry.url.GetString(),
+                 entry.version.GetString(), EntryDecisionText(decision, entry));
         if (decision == EntryDecision::Skip) continue;
         // A name that would lead outside the program folder is fetched from
         // nowhere and written nowhere.
@@ -95,7 +133,10 @@ PhaseEnd RunDownloadPhase(WorkerRun& worker, const CXML& platform)
         if (element == nullptr) continue;
         const ManifestComponent component = ReadComponent(*element);
         if (!IsComponentOutOfDate(component, state.m_strAppDir, host)) continue;
-        if (!PassesEntryFilter(state, component.name, host.LeadBytes())) continue;
+        if (!PassesEntryFilter(state, component.name, host.LeadBytes())) {
+            LogEvent("component %s: left for the next run, the updater comes first", component.name.GetString());
+            continue;
+        }
         if (DownloadComponent(worker, *element) == PhaseEnd::Cancelled) return PhaseEnd::Cancelled;
     }
     return PhaseEnd::Done;

@@ -1,6 +1,21 @@
 #include "engine/InstallPhase.h"
 
 #include "engine/WorkerTexts.h"
+#include "framework/RunLog.h"
+
+namespace {
+
+const char* StepOutcomeText(StepOutcome outcome)
+{
+    switch (outcome) {
+    case StepOutcome::Continue: return "done";
+    case StepOutcome::Failed: return "failed";
+    case StepOutcome::HandedOver: return "handed over to update.bat";
+    }
+    return "";
+}
+
+}  // namespace
 
 PhaseEnd RunInstallPhase(WorkerRun& worker)
 {
@@ -14,6 +29,8 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
             ShowStatus(worker, kInstallingStatus, entry->fileName);
             const StepOutcome outcome =
                 PerformInstallStep(action, *entry, entryState, worker.run, job.state, worker.services.install);
+            LogEvent("step %s %s: %s, in place %d", action.GetString(), entry->fileName.GetString(),
+                     StepOutcomeText(outcome), entryState.inPlace ? 1 : 0);
             if (outcome == StepOutcome::HandedOver) return PhaseEnd::HandedOver;
             if (outcome == StepOutcome::Failed) return PhaseEnd::Done;
         }

@@ -9,12 +9,15 @@ CString JoinPath(const CString& folder, const CString& name)
     return path;
 }
 
-bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host)
+bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host,
+                          CString* installed)
 {
     // An empty EXENAME probes the folder itself ("%s\\"), which has no
     // version: out of date exactly when VERSION is given.
     if (!component.exeName.IsEmpty() && !IsSafeNameInFolder(component.exeName)) return false;
-    return host.GetFileVersionText(JoinPath(appDir, component.exeName)) != component.version;
+    const CString version = host.GetFileVersionText(JoinPath(appDir, component.exeName));
+    if (installed != nullptr) *installed = version;
+    return version != component.version;
 }
 
 EntryDecision DecideEntry(const ManifestEntry& entry, const CString& appDir, const DecisionHost& host)

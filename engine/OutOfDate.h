@@ -13,8 +13,10 @@ CString JoinPath(const CString& folder, const CString& name);
 // Out of date when the installed version of EXENAME (empty when missing)
 // differs from VERSION; an empty EXENAME names the folder itself, which has
 // no version. An EXENAME that leads outside the folder or names a device
-// counts as up to date and is never probed.
-bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host);
+// counts as up to date and is never probed. installed, when given, receives
+// the installed version found (empty when none was read).
+bool IsComponentOutOfDate(const ManifestComponent& component, const CString& appDir, const DecisionHost& host,
+                          CString* installed = nullptr);
 
 enum class EntryDecision {
     Skip,    // VERSION given and equal to the installed file's version

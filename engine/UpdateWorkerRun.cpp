@@ -5,6 +5,7 @@
 #include "engine/OutOfDate.h"
 #include "engine/WorkerRun.h"
 #include "engine/WorkerTexts.h"
+#include "framework/RunLog.h"
 
 namespace {
 
@@ -17,22 +18,33 @@ void CopyResults(const InstallRun& run, UpdateRunState& state)
     state.m_bRestartNeeded = run.restartNeeded;
 }
 
+// The worker's end in the run log: its outcome and whether update.cfg got
+// the answer's DATE.
+void LogWorkerEnd(const char* how, const InstallRun& run, bool recordWritten)
+{
+    LogEvent("worker end: %s, failed %d, restart needed %d, update.cfg %s, error \"%s\"", how, run.failed ? 1 : 0,
+             run.restartNeeded ? 1 : 0, recordWritten ? "given the DATE" : "left as it was", run.error.GetString());
+}
+
 // Only a run that went through without a failure has worked the answer
 // through; any other keeps the old record so the next start tries again.
 // A self-update run handles only the updater's own component (one whose
 // replacement falls back to the install steps ends here too): the
 // components it filtered out are still to be offered at the next start.
-void RecordAnswerDate(WorkerRun& worker)
+bool RecordAnswerDate(WorkerRun& worker)
 {
     const CXML* head = worker.job.state.m_xmlAnswer.FindChild("HEAD");
-    if (head == nullptr || worker.run.failed || worker.job.state.m_bSelfUpdate) return;
+    if (head == nullptr || worker.run.failed || worker.job.state.m_bSelfUpdate) return false;
     const CString date = head->GetChildText("DATE");
-    if (!date.IsEmpty()) worker.services.machine.WriteUpdateRecord(worker.job.state.m_strAppDir, date);
+    if (date.IsEmpty()) return false;
+    worker.services.machine.WriteUpdateRecord(worker.job.state.m_strAppDir, date);
+    return true;
 }
 
-void Finish(WorkerRun& worker)
+void Finish(WorkerRun& worker, bool recordWritten = false)
 {
     WorkerWindow& window = worker.services.window;
+    LogWorkerEnd("finished", worker.run, recordWritten);
     CopyResults(worker.run, worker.job.state);
     window.FillProgress();
     window.Invalidate();
@@ -44,6 +56,7 @@ void Finish(WorkerRun& worker)
 // The dialog is closing: no bar, no pause, no pump.
 void FinishCancelled(WorkerRun& worker)
 {
+    LogWorkerEnd("stopped on cancel", worker.run, false);
     CopyResults(worker.run, worker.job.state);
     worker.job.cancelled = true;
     worker.services.window.PostFinished();
@@ -81,6 +94,7 @@ void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
 {
     const CXML* data = job.state.m_xmlAnswer.FindChild("DATA");
     if (data == nullptr) {
+        LogEvent("worker end: the answer has no DATA");
         services.window.PostFinished();
         return;
     }
@@ -103,14 +117,14 @@ void RunUpdateWorker(UpdateJob& job, const WorkerServices& services)
     if (end == PhaseEnd::Done) end = RunInstallPhase(worker);
     switch (end) {
     case PhaseEnd::HandedOver:
+        LogWorkerEnd("update.bat replaces the updater", worker.run, false);
         services.window.PostFinished();
         return;
     case PhaseEnd::Cancelled:
         FinishCancelled(worker);
         return;
     case PhaseEnd::Done:
-        RecordAnswerDate(worker);
-        Finish(worker);
+        Finish(worker, RecordAnswerDate(worker));
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/win32/PumpMessages.h"
 #include "engine/win32/SystemDecisionHost.h"
 #include "engine/win32/UpdateWorker.h"
+#include "framework/RunLog.h"
 #include "net/win32/UpdateSession.h"
 #include "res/resource.h"
 
@@ -157,6 +158,9 @@ LRESULT CQuillarioUpdateDlg::OnUpdateFinished(WPARAM, LPARAM)
 void CQuillarioUpdateDlg::ShowFinalMessage()
 {
     using namespace dialog_texts;
+    LogEvent("final message: %s", m_bFailed ? m_strError.GetString()
+                                  : m_bRestartNeeded ? "restart question"
+                                  : m_bSelfUpdate ? "none, update.bat takes over" : "completed");
     if (m_bFailed) {
         CString text;
         text.Format(kFailedFormat, m_strError.GetString());
@@ -173,7 +177,9 @@ void CQuillarioUpdateDlg::AskForRestart()
     using namespace dialog_texts;
     m_btnCancel.SetWindowText(kFinishCaption);
     m_btnCancel.EnableWindow(TRUE);
-    if (MessageBox(kRestartQuestion, kTitleRestart, MB_ICONWARNING | MB_YESNO) == IDYES) {
+    const bool restart = MessageBox(kRestartQuestion, kTitleRestart, MB_ICONWARNING | MB_YESNO) == IDYES;
+    LogEvent("restart question answered %s", restart ? "yes" : "no");
+    if (restart) {
         m_bRestartWindows = TRUE;
     } else {
         MessageBox(kRestartDeclined, kTitleDone, MB_ICONINFORMATION | MB_OK);
@@ -193,6 +199,7 @@ void CQuillarioUpdateDlg::RequestWorkerStop()
 {
     if (m_job->cancel.IsRaised()) return;
     m_job->cancel.Raise();
+    LogEvent("cancel: the worker is asked to stop");
     m_btnCancel.EnableWindow(FALSE);
     m_dwStopRequestedAt = ::GetTickCount();
     SetTimer(kStopWaitTimerId, kStopWaitPollMs);
@@ -203,6 +210,7 @@ void CQuillarioUpdateDlg::OnStopGraceTimer()
     // Only a worker still in its download phase may be left behind; see UpdateJob.
     if (::GetTickCount() - m_dwStopRequestedAt < kStopWaitMs || !m_job->downloading.load()) return;
     KillTimer(kStopWaitTimerId);
+    LogEvent("cancel: the dialog closes, the worker is still blocked");
     // The worker keeps its entries and marked files; they stay in the update
     // folder, uninstalled, and a later run overwrites them.
     EndDialog(IDCANCEL);

@@ -7,6 +7,8 @@
 #include "dialog/StartupRules.h"
 #include "engine/Manifest.h"
 #include "engine/OutOfDate.h"
+#include "framework/RunLog.h"
+#include "framework/win32/RunLogFile.h"
 #include "host/MultibyteUpper.h"
 #include "host/win32/HostProbes.h"
 #include "host/win32/ProcessCodePage.h"
@@ -28,10 +30,20 @@ CString OwnPlatform(const CString& appPath, const CString& excelPlatform)
     return type == SCS_64BIT_BINARY ? "X64" : "X86";
 }
 
+// Opens the run log in the program folder with the run's first line.
+void StartRunLog(const UpdateRunState& state)
+{
+    OpenRunLog(state.m_strAppDir);
+    LogEvent("%s QuillarioUpdate %s, %d-bit, product \"%s\", program \"%s\", relaunched %d", kRunStartMessage,
+             GetFileVersionText(state.m_strAppPath).GetString(), static_cast<int>(sizeof(void*) * 8),
+             state.m_strProduct.GetString(), state.m_strProgram.GetString(), state.m_bRelaunched ? 1 : 0);
+}
+
 }  // namespace
 
 BOOL CQuillarioUpdateDlg::EndAtStart(const char* text, const char* title, UINT style)
 {
+    LogEvent("end at start: \"%s\"", text);
     MessageBox(text, title, style);
     EndDialog(IDCANCEL);
     return FALSE;
@@ -47,6 +59,7 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     m_strAppDir = GetProgramFolder();
     m_strAppPath = GetProgramPath();
     m_strProduct = UpperCaseMultibyte(m_strProduct, IsProcessLeadByte);
+    StartRunLog(*this);
     // A batch left in the program folder itself; the update folder's own is not ours to remove here.
     ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
 
@@ -56,6 +69,7 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     const int excelBitness = GetExcelBitness();
     if (excelBitness == -1) MessageBox(kNoExcel, kTitleError, MB_ICONERROR | MB_OK);
     m_strPlatform = PlatformForExcelBitness(excelBitness);
+    LogEvent("excel: bitness %d (1 64-bit, 0 32-bit, -1 none), platform %s", excelBitness, m_strPlatform.GetString());
     if (const char* mismatch = BitnessMismatchText(OwnPlatform(m_strAppPath, m_strPlatform), m_strPlatform)) {
         return EndAtStart(mismatch, kTitleError, MB_ICONERROR | MB_OK);
     }
@@ -75,6 +89,7 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
 
     while (IsExcelProduct(m_strProduct, IsProcessLeadByte) && IsExcelRunning()) {
         if (MessageBox(kExcelRunning, kTitleExcel, MB_ICONWARNING | MB_OKCANCEL) != IDOK) {
+            LogEvent("end at start: Excel is running, the user cancelled");
             EndDialog(IDCANCEL);
             return FALSE;
         }

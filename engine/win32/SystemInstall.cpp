@@ -6,6 +6,8 @@
 
 #include "engine/win32/FileBytes.h"
 #include "engine/win32/UnpackedItemFile.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 #include "framework/win32/ScopedHandle.h"
 #include "host/win32/CodeSignature.h"
 #include "host/PathFolder.h"
@@ -25,6 +27,14 @@ bool HoldVerifiedProgram(bool verify, const CString& source, ScopedFileHandle& h
     return held.IsValid();
 }
 
+// The move's outcome in the run log; the system's error when it failed.
+bool LogMove(const char* how, const CString& source, const CString& dest, bool moved)
+{
+    const CString outcome = moved ? CString("done") : Win32ErrorText(::GetLastError());
+    LogEvent("move %s %s -> %s: %s", how, source.GetString(), dest.GetString(), outcome.GetString());
+    return moved;
+}
+
 }  // namespace
 
 bool VerifyCopiedProgramsSetting()
@@ -37,15 +47,19 @@ SystemInstall::SystemInstall(bool verifyCopiedPrograms) : m_verifyCopiedPrograms
 bool SystemInstall::UnpackFirstItem(const CString& archivePath, const CString& folder, CString& unpackedPath)
 {
     UnpackedItemFile file;
-    return UnpackFirstArchiveItem(archivePath, folder, file, unpackedPath);
+    const bool unpacked = UnpackFirstArchiveItem(archivePath, folder, file, unpackedPath);
+    LogEvent("unpack %s: %s %s", archivePath.GetString(), unpacked ? "first item written to" : "failed",
+             unpacked ? unpackedPath.GetString() : "(not a readable archive, a refused item, or not written)");
+    return unpacked;
 }
 
 InstallSystem::ReplaceResult SystemInstall::ReplaceNow(const CString& source, const CString& dest)
 {
     ScopedFileHandle held;
     if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source, held)) return ReplaceResult::Refused;
-    return ::MoveFileExA(source, dest, MOVEFILE_REPLACE_EXISTING) ? ReplaceResult::Replaced
-                                                                  : ReplaceResult::NotReplaced;
+    return LogMove("now", source, dest, ::MoveFileExA(source, dest, MOVEFILE_REPLACE_EXISTING) != 0)
+               ? ReplaceResult::Replaced
+               : ReplaceResult::NotReplaced;
 }
 
 bool SystemInstall::StageFile(const CString& source, const CString& parent, StagedFile& staged)
@@ -66,7 +80,10 @@ bool SystemInstall::ReplaceAtNextStart(const StagedFile& source, const CString& 
 {
     ScopedFileHandle held;
     if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source.path, held)) return false;
-    if (!::MoveFileExA(source.path, dest, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) return false;
+    if (!LogMove("at next start", source.path, dest,
+                 ::MoveFileExA(source.path, dest, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != 0)) {
+        return false;
+    }
     // Carried out after the move, when the folder is empty; should it fail,
     // an empty folder stays behind.
     ::MoveFileExA(source.folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -92,7 +109,9 @@ bool SystemInstall::WriteNewFile(const CString& path, const std::string& bytes)
 {
     ScopedFileHandle file(
         ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && WriteAllBytes(file.Get(), bytes.data(), bytes.size());
+    const bool written = file && WriteAllBytes(file.Get(), bytes.data(), bytes.size());
+    if (!written) LogEvent("write %s: %s", path.GetString(), Win32ErrorText(::GetLastError()).GetString());
+    return written;
 }
 
 void SystemInstall::OpenWithShell(const CString& path)

@@ -2,6 +2,8 @@
 
 #include "engine/win32/FileSha256.h"
 #include "engine/win32/UpdateRecordFile.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 #include "host/win32/HostProbes.h"
 #include "net/win32/FileDownload.h"
 
@@ -12,7 +14,10 @@ SystemWorkerMachine::SystemWorkerMachine(UpdateSession* session, HWND dialog) : 
 WorkerMachine::FolderResult SystemWorkerMachine::CreateFolder(const CString& path)
 {
     if (::CreateDirectoryA(path, nullptr)) return FolderResult::Created;
-    return ::GetLastError() == ERROR_ALREADY_EXISTS ? FolderResult::Existed : FolderResult::Failed;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return FolderResult::Existed;
+    LogEvent("update folder %s not created: %s", path.GetString(), Win32ErrorText(error).GetString());
+    return FolderResult::Failed;
 }
 
 DownloadReport SystemWorkerMachine::Download(CString& destPath, const CString& objectName,

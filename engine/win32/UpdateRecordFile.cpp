@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/OutOfDate.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 #include "framework/win32/ScopedHandle.h"
 
 namespace {
@@ -48,7 +50,9 @@ void WriteUpdateRecord(const char* folder, const CString& date)
     const CString pending = PendingRecordPath(folder);
     if (WriteWhole(pending, date) &&
         ::MoveFileExA(pending, RecordPath(folder), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        LogEvent("update.cfg written: DATE \"%s\"", date.GetString());
         return;
     }
+    LogEvent("update.cfg not written: %s", Win32ErrorText(::GetLastError()).GetString());
     ::DeleteFileA(pending);
 }

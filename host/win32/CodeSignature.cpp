@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 #include "host/PathFolder.h"
 #include "host/win32/PrivateFolder.h"
 #include "host/win32/ProcessCodePage.h"
@@ -42,6 +44,7 @@ public:
     TrustVerification& operator=(const TrustVerification&) = delete;
 
     bool Passed() const { return m_result == ERROR_SUCCESS; }
+    LONG Result() const { return m_result; }
 
     // The certificate and chain the provider established as the signer's;
     // certificates that merely travel in the file never come from here.
@@ -69,30 +72,40 @@ private:
 };
 
 // WinVerifyTrust alone accepts a chain to an untrusted root under Wine, so
-// the Authenticode policy is asked about the signer's chain itself.
-bool ChainMeetsAuthenticodePolicy(PCCERT_CHAIN_CONTEXT chain)
+// the Authenticode policy is asked about the signer's chain itself. The
+// policy's error code, 0 when the chain passes.
+DWORD AuthenticodePolicyError(PCCERT_CHAIN_CONTEXT chain)
 {
     CERT_CHAIN_POLICY_PARA policy = {};
     policy.cbSize = sizeof(policy);
     CERT_CHAIN_POLICY_STATUS status = {};
     status.cbSize = sizeof(status);
-    return ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain, &policy, &status) &&
-           status.dwError == 0;
+    if (!::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain, &policy, &status)) {
+        return ::GetLastError() != 0 ? ::GetLastError() : static_cast<DWORD>(CERT_E_CHAINING);
+    }
+    return status.dwError;
 }
 
-// The subject's common name against the publisher, byte for byte.
-bool CommonNameIs(PCCERT_CONTEXT certificate, const char* publisher)
+// The subject's common name; empty when it has none.
+std::string CommonName(PCCERT_CONTEXT certificate)
 {
     void* commonName = const_cast<char*>(szOID_COMMON_NAME);
     const DWORD size = ::CertGetNameStringA(certificate, CERT_NAME_ATTR_TYPE, 0, commonName, nullptr, 0);
-    if (size <= 1) return false;
+    if (size <= 1) return std::string();
     std::string name(size, '\0');
     const DWORD written = ::CertGetNameStringA(certificate, CERT_NAME_ATTR_TYPE, 0, commonName, &name[0], size);
-    if (written != size) return false;
+    if (written != size) return std::string();
     name.resize(written - 1);
-    // Compared with its length: a name with a zero byte inside never passes
-    // as its first part.
-    return name == publisher;
+    return name;
+}
+
+// The verdict, with its reason and the signer, for the run log; refused
+// is false.
+bool LogVerdict(const char* path, bool accepted, const char* reason, const std::string& signer = std::string())
+{
+    LogEvent("signature %s: %s%s, signer \"%s\"", path, accepted ? "accepted" : "refused, ", reason,
+             signer.c_str());
+    return accepted;
 }
 
 bool IsSignedByPublisher(HANDLE file, const char* path, const char* publisher)
@@ -100,10 +113,21 @@ bool IsSignedByPublisher(HANDLE file, const char* path, const char* publisher)
     const std::wstring widePath = WidePath(path);
     if (widePath.empty()) return false;
     TrustVerification verification(file, widePath);
-    if (!verification.Passed()) return false;
+    if (!verification.Passed()) {
+        const CString verdict = Win32ErrorText(static_cast<DWORD>(verification.Result()));
+        return LogVerdict(path, false, verdict.GetString());
+    }
     const CRYPT_PROVIDER_SGNR* signer = verification.Signer();
-    return signer && ChainMeetsAuthenticodePolicy(signer->pChainContext) &&
-           CommonNameIs(signer->pasCertChain[0].pCert, publisher);
+    if (!signer) return LogVerdict(path, false, "no signer certificate");
+    const std::string name = CommonName(signer->pasCertChain[0].pCert);
+    if (const DWORD policyError = AuthenticodePolicyError(signer->pChainContext)) {
+        const CString verdict = Win32ErrorText(policyError);
+        return LogVerdict(path, false, verdict.GetString(), name);
+    }
+    // Compared with its length: a name with a zero byte inside never passes
+    // as its first part.
+    if (name.empty() || name != publisher) return LogVerdict(path, false, "not the publisher's signature", name);
+    return LogVerdict(path, true, "", name);
 }
 
 // Opens the file for reading with writers shut out, and keeps it open only
@@ -113,7 +137,11 @@ ScopedFileHandle HoldTrustedFile(const char* path, const char* publisher, DWORD 
     if (!path || !publisher || !*publisher) return ScopedFileHandle();
     ScopedFileHandle file(
         ::CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !IsSignedByPublisher(file.Get(), path, publisher)) return ScopedFileHandle();
+    if (!file) {
+        LogEvent("signature %s: file not opened: %s", path, Win32ErrorText(::GetLastError()).GetString());
+        return ScopedFileHandle();
+    }
+    if (!IsSignedByPublisher(file.Get(), path, publisher)) return ScopedFileHandle();
     return file;
 }
 
@@ -152,6 +180,7 @@ bool RunTrustedProgramAndWait(const char* path, const char* publisher, const cha
         ScopedFileHandle held = HoldTrustedFile(path, publisher, FILE_SHARE_READ);
         if (!held) return false;
         process = StartProgram(path, currentFolder);
+        if (!process) LogEvent("run %s: not started: %s", path, Win32ErrorText(::GetLastError()).GetString());
     }
     return AwaitProgramEnd(process);
 }

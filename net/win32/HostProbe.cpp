@@ -3,6 +3,7 @@
 #include "net/HostSelection.h"
 #include "net/UpdateProtocol.h"
 #include "net/win32/NetHandles.h"
+#include "framework/RunLog.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ bool ResolveAddress(const char* hostName, in_addr& address)
 // occurred. The recorded events are checked, not just the event object: a
 // notification selected earlier (FD_WRITE after the connect) can still signal
 // the object after it was reset, and would pass a silent host as reachable.
-bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted)
+// connectError, when given, receives the connect's outcome once FD_CONNECT
+// was among the events.
+bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted, int* connectError = nullptr)
 {
     const DWORD start = ::GetTickCount();
     for (;;) {
@@ -34,47 +37,74 @@ bool WaitForNetworkEvent(SOCKET probeSocket, WSAEVENT event, long wanted)
         }
         WSANETWORKEVENTS happened{};
         if (::WSAEnumNetworkEvents(probeSocket, event, &happened) != 0) return false;
+        if (connectError && (happened.lNetworkEvents & FD_CONNECT)) {
+            *connectError = happened.iErrorCode[FD_CONNECT_BIT];
+        }
         if (happened.lNetworkEvents & wanted) return true;
     }
 }
 
-}  // namespace
+struct ProbeEnd {
+    const char* failure;  // null when the host answered
+    int socketError;
+};
 
-int ProbeHost(const char* hostName)
+// The socket error is read before the probe's handles close.
+ProbeEnd Failed(const char* failure) { return ProbeEnd{failure, ::WSAGetLastError()}; }
+
+ProbeEnd Probe(const char* hostName)
 {
     in_addr address{};
-    if (!hostName || !ResolveAddress(hostName, address)) return 0;
+    if (!hostName || !ResolveAddress(hostName, address)) return Failed("name not resolved");
 
     ScopedSocketEvent event(::WSACreateEvent());
-    if (!event) return 0;
+    if (!event) return Failed("no socket event");
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr = address;
     target.sin_port = ::htons(update_protocol::kPort);
 
     ScopedSocket probeSocket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!probeSocket) return 0;
+    if (!probeSocket) return Failed("no socket");
     // From here on the socket does not block.
     const long connectEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
-    if (::WSAEventSelect(probeSocket.Get(), event.Get(), connectEvents) != 0) return 0;
+    if (::WSAEventSelect(probeSocket.Get(), event.Get(), connectEvents) != 0) return Failed("no socket event");
     if (::connect(probeSocket.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == SOCKET_ERROR &&
         ::WSAGetLastError() != WSAEWOULDBLOCK) {
-        return 0;
+        return Failed("connect failed");
     }
     // Waiting also resets the event for the next wait.
-    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), connectEvents)) return 0;
+    int connectError = 0;
+    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), connectEvents, &connectError)) {
+        return Failed("no connection in time");
+    }
+    // Refused, say: the send below would fail on it anyway.
+    if (connectError != 0) return ProbeEnd{"connection failed", connectError};
 
     const CString request = FormatProbeRequest();
-    // A refused connection also signals the event; it fails here.
-    if (::send(probeSocket.Get(), request, request.GetLength(), 0) < 1) return 0;
+    // A connection lost meanwhile fails here.
+    if (::send(probeSocket.Get(), request, request.GetLength(), 0) < 1) return Failed("send failed");
 
     const long replyEvents = FD_READ | FD_CLOSE;
-    if (::WSAEventSelect(probeSocket.Get(), event.Get(), replyEvents) != 0) return 0;
-    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), replyEvents)) return 0;
+    if (::WSAEventSelect(probeSocket.Get(), event.Get(), replyEvents) != 0) return Failed("no socket event");
+    if (!WaitForNetworkEvent(probeSocket.Get(), event.Get(), replyEvents)) return Failed("no reply in time");
 
     // Any reply, or the peer closing, proves the host is there; the content
     // does not matter.
     char reply[update_protocol::kProbeBufferSize] = {};
     ::recv(probeSocket.Get(), reply, sizeof reply - 1, 0);
-    return 1;
+    return ProbeEnd{nullptr, 0};
+}
+
+}  // namespace
+
+int ProbeHost(const char* hostName)
+{
+    const ProbeEnd end = Probe(hostName);
+    if (end.failure == nullptr) {
+        LogEvent("probe %s: answered", hostName);
+        return 1;
+    }
+    LogEvent("probe %s: %s (socket error %d)", hostName ? hostName : "", end.failure, end.socketError);
+    return 0;
 }

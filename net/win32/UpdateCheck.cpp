@@ -5,6 +5,8 @@
 #include "net/UpdateProtocol.h"
 #include "net/win32/HttpRequest.h"
 #include "net/win32/UpdateSession.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 
 #include <cstring>
 
@@ -34,13 +36,24 @@ int PostUpdateCheck(HINTERNET internetHandle, HINTERNET connectHandle, const CSt
     if (!internetHandle || !connectHandle) return -1;
     ScopedInternetHandle request =
         OpenUpdateRequest(connectHandle, update_protocol::kCheckVerb, update_protocol::kCheckObject);
-    if (!request) return -1;
-    if (!SendUpdateRequest(request.Get(), body, static_cast<DWORD>(body.GetLength()))) return -1;
-    if (!IsStatusOk(QueryHeaderText(request.Get(), HTTP_QUERY_STATUS_CODE))) return 0;
-    if (isXml && IsXmlContentType(QueryHeaderText(request.Get(), HTTP_QUERY_CONTENT_TYPE))) *isXml = 1;
+    if (!request || !SendUpdateRequest(request.Get(), body, static_cast<DWORD>(body.GetLength()))) {
+        LogEvent("check: request not sent: %s", Win32ErrorText(::GetLastError()).GetString());
+        return -1;
+    }
+    const CString status = QueryHeaderText(request.Get(), HTTP_QUERY_STATUS_CODE);
+    if (!IsStatusOk(status)) {
+        LogEvent("check: HTTP status %s", status.GetString());
+        return 0;
+    }
+    const CString contentType = QueryHeaderText(request.Get(), HTTP_QUERY_CONTENT_TYPE);
+    if (isXml && IsXmlContentType(contentType)) *isXml = 1;
 
     AnswerText answer(update_protocol::kAnswerLimit);
-    if (!ReadAnswerBody(request.Get(), answer)) return -1;
+    const bool whole = ReadAnswerBody(request.Get(), answer);
+    LogEvent("check: HTTP status %s, content type \"%s\", answer %llu bytes%s", status.GetString(),
+             contentType.GetString(), static_cast<unsigned long long>(answer.BytesRead()),
+             whole ? "" : ", past the answer limit");
+    if (!whole) return -1;
     answerText += answer.Text();
     return static_cast<int>(answer.BytesRead());
 }
@@ -56,5 +69,8 @@ int CheckForUpdates(int& answered, CString& answerText, CString& message)
     CString answer;
     int isXml = 0;
     PostUpdateCheck(session->internetHandle.Get(), session->connectHandle.Get(), body, answer, &isXml);
-    return EvaluateCheckAnswer(answer, isXml, answered, answerText, message);
+    const int result = EvaluateCheckAnswer(answer, isXml, answered, answerText, message);
+    LogEvent("check %s: result %d, answered %d, xml %d, MSG \"%s\"", GetChosenHost().GetString(), result,
+             answered, isXml, answered ? message.GetString() : "");
+    return result;
 }

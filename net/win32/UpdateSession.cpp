@@ -3,6 +3,8 @@
 #include "net/HostSelection.h"
 #include "net/UpdateProtocol.h"
 #include "net/win32/HostProbe.h"
+#include "framework/RunLog.h"
+#include "framework/win32/ErrorText.h"
 
 #include <memory>
 
@@ -65,10 +67,14 @@ int SelectHost(UpdateSession& session)
 int ConnectSession(UpdateSession& session)
 {
     CloseSession(session);
-    if (SelectHost(session) < 0) return 0;
+    if (SelectHost(session) < 0) {
+        LogEvent("connect: no update host answered its probe");
+        return 0;
+    }
     session.internetHandle.Reset(
         ::InternetOpenA(update_protocol::kAgentName, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.internetHandle) {
+        LogEvent("connect: InternetOpen failed: %s", Win32ErrorText(::GetLastError()).GetString());
         CloseSession(session);
         return 0;
     }
@@ -76,6 +82,8 @@ int ConnectSession(UpdateSession& session)
                                                    update_protocol::kPort, nullptr, nullptr,
                                                    INTERNET_SERVICE_HTTP, 0, 0));
     if (!session.connectHandle) {
+        LogEvent("connect %s: InternetConnect failed: %s", g_chosenHost.GetString(),
+                 Win32ErrorText(::GetLastError()).GetString());
         CloseSession(session);
         return 0;
     }

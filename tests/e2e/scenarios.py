@@ -26,6 +26,9 @@ CANCEL_LIMIT_MS = 2000
 TRICKLE = {"chunk": 4096, "delay_ms": 250}
 # Longer than the dialog ever waits for a worker stuck in a download.
 SLOW_INSTALLER_MS = 3000
+RUN_LOG = "Update/update.log"
+LOG_LINE = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] (.*)")
+LOG_LIMIT = 256 * 1024
 
 
 class Checks:
@@ -67,7 +70,31 @@ class Checks:
 
     def update_folder_empty(self):
         folder = os.path.join(self.run.app, "Update")
-        self.equal("left in the update folder", [], sorted(os.listdir(folder)) if os.path.isdir(folder) else [])
+        left = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        self.equal("left in the update folder", [], [name for name in left if name != "update.log"])
+
+    def log(self, *patterns):
+        """The last run's lines of the run log: each carries its stamp, and
+        each pattern (a regular expression) matches one of their messages."""
+        data = self.run.read(RUN_LOG)
+        if data is None:
+            self.failures.append("no run log")
+            return
+        lines = data.decode("cp949").split("\r\n")
+        self.equal("the run log's last line end", "", lines.pop())
+        messages = []
+        for line in lines:
+            match = LOG_LINE.fullmatch(line)
+            if not match:
+                self.failures.append("run log line without its stamp: %r" % line)
+                continue
+            if match.group(1).startswith("run start "):
+                messages = []
+            messages.append(match.group(1))
+        for pattern in patterns:
+            if not any(re.search(pattern, message) for message in messages):
+                self.failures.append("run log: no line matches %r in\n        %s" % (
+                    pattern, "\n        ".join(messages)))
 
     def downloads(self, expected):
         """The paths fetched from the server after the check, in order."""
@@ -97,10 +124,23 @@ def _ends_at_start(box_steps):
     return scenario
 
 
+def _earlier_runs_log(size):
+    """A run log of earlier runs' lines, at least size bytes."""
+    lines = []
+    while sum(len(line) for line in lines) < size:
+        lines.append(b"2026-01-15 18:00:00.000 [7] old line %d\r\n" % len(lines))
+    return b"".join(lines)
+
+
 def _nothing_to_update(run, check):
     f = run.fixtures
     for name, source in installed_1_1(f).items():
         run.install(name, source)
+    # A log past its bound: the start cuts it to its later half.
+    old_log = _earlier_runs_log(300 * 1024)
+    os.makedirs(os.path.join(run.app, "Update"))
+    with open(os.path.join(run.app, RUN_LOG), "wb") as log:
+        log.write(old_log)
     run.serve(release_1_1(f))
     run.start()
     run.answer_box(M6_NOTHING)
@@ -109,6 +149,19 @@ def _nothing_to_update(run, check):
     check.record(None)
     check.downloads([])
     check.opened(1)
+    check.log(r"^run start QuillarioUpdate 1\.4\.\d+\.\d+, 64-bit, product \"\", program \".*QuillarioPlus\.exe\"",
+              r"^excel: bitness 1 ", r"^probe 127\.0\.0\.2: answered$",
+              r"^check: HTTP status 200, content type \"text/xml\", answer \d+ bytes$",
+              r"^pending: component QUILLARIOPLUS, VERSION \"1\.1\.0\.0\", EXENAME \"QuillarioPlus\.exe\" "
+              r"installed \"1\.1\.0\.0\": up to date",
+              r"^end at start: \"업데이트할 내용이 없습니다\.\"$", r"^run end: opening ")
+    log = run.read(RUN_LOG)
+    kept = log[:log.find(b"] run start ")]
+    kept = kept[:kept.rfind(b"\r\n") + 2]
+    check.equal("the log cut below its bound", True, len(log) < LOG_LIMIT)
+    check.equal("the earlier lines kept: the later half, from a line start", True,
+                len(old_log) // 2 - 64 < len(kept) <= len(old_log) // 2 and old_log.endswith(kept)
+                and old_log[-len(kept) - 2:-len(kept)] == b"\r\n")
 
 
 def _record_is_current(third_argument, box):
@@ -169,6 +222,14 @@ def _full_update(cancel_during_installer=False):
         check.record(DATE)
         check.update_folder_empty()
         check.equal("programs started", ["QuillarioSetup.exe.tmp", PRODUCT], run.started_programs())
+        check.log(r"^entry samples\.dat \(URL /files/samples\.dat, VERSION \"\"\): fetched, no VERSION given$",
+                  r"^verify samples\.dat: SIZE \"\d+\" matches, SHA256 not given$",
+                  r"^unpack .*\\Update\\samples\.dat\.tmp: first item written to .*samples_release_1_1\.dat$",
+                  r"^signature .*QuillarioSetup\.exe\.tmp: accepted, signer \"[^\"]+\"$",
+                  r"^step SRCRUN QuillarioSetup\.exe: done, in place 1$",
+                  r"^update\.cfg written: DATE \"%s\"$" % DATE,
+                  r"^worker end: finished, failed 0, restart needed 0, update\.cfg given the DATE, error \"\"$",
+                  r"^final message: completed$", r"^run end: opening ")
     return scenario
 
 
@@ -191,8 +252,9 @@ def _excel_running_addin(run, check):
     check.opened(1)
 
 
-def _failed_download(product_options, samples_options, box):
-    """A download that fails or comes short: nothing is installed, the record stays."""
+def _failed_download(product_options, samples_options, box, log):
+    """A download that fails or comes short: nothing is installed, the record
+    stays. log(fixtures) gives the patterns the run log must show."""
     def scenario(run, check):
         f = run.fixtures
         install_1_0(run)
@@ -204,7 +266,26 @@ def _failed_download(product_options, samples_options, box):
         check.files(installed_1_0(f))
         check.record(OLD_DATE)
         check.equal("programs started", [PRODUCT], run.started_programs())
+        check.log(*log(f), r"^worker end: finished, failed 1, restart needed 0, update\.cfg left as it was, error ",
+                  r"^final message: %s$" % re.escape(box[1].split("\n")[0]))
     return scenario
+
+
+def _cut_short_log(f):
+    return [r"^download /files/QuillarioPlus\.exe: HTTP status 200, announced 100000 bytes, received 40000 bytes, "
+            r"result 40000, complete 0$"]
+
+
+def _not_found_log(f):
+    return [r"^download /files/QuillarioPlus\.exe: HTTP status 404, announced 0 bytes, received 0 bytes, result 0, "
+            r"complete 0$"]
+
+
+def _size_mismatch_log(f):
+    size = os.path.getsize(f.samples_zip)
+    return [r"^download /files/samples\.dat: HTTP status 200, announced %d bytes, received %d bytes, result %d, "
+            r"complete 1$" % (size, size, size),
+            r"^verify samples\.dat: SIZE \"%d\" differs, SHA256 not tested$" % (size + 1)]
 
 
 def core_release(f):
@@ -231,6 +312,10 @@ def _file_in_use(restart):
             run.step("press", "NO")
             run.answer_box(RESTART_DECLINED)
         check.session(run.finish())
+        check.log(r"^move now .*\\QuillarioCore\.dll: error \d+ \(.+\)$",
+                  r"^move at next start .*\\QuillarioCore\.dll: done$", r"^final message: restart question$",
+                  r"^restart question answered %s$" % ("yes" if restart else "no"),
+                  r"^run end: %s" % ("Windows restarts" if restart else "opening"))
         check.record(DATE)
         check.opened(0 if restart else 1)
         check.files({PRODUCT: f.product_1_1, CORE: f.core_1_1 if restart else f.core_1_0})
@@ -280,6 +365,9 @@ def _unsigned_installer(run, check):
     check.files(installed_1_0(f))
     check.record(OLD_DATE)
     check.equal("programs started", [PRODUCT], run.started_programs())
+    check.log(r"^signature .*\\Update\\QuillarioSetup\.exe\.tmp: refused, error 0x800B0100 \(.+\), signer \"\"$",
+              r"^step SRCRUN QuillarioSetup\.exe: failed, in place 1$",
+              r"^worker end: finished, failed 1, restart needed 0, update\.cfg left as it was, error ")
 
 
 def _self_update(run, check):
@@ -321,6 +409,7 @@ def _cancel_slow_download(run, check):
     run.start()
     run.step("cancel", CANCEL_LIMIT_MS)
     check.session(run.finish())
+    check.log(r"^cancel: the worker is asked to stop$", r"^run end: opening ")
     check.files(installed_1_0(f))
     check.record(OLD_DATE)
     check.opened(1)
@@ -376,10 +465,10 @@ SCENARIOS = {
     "no-excel": _ends_at_start(_no_excel),
     "excel-running-addin": _excel_running_addin,
     "full-update": _full_update(),
-    "download-failure": _failed_download({"route": {"status": 404}}, {}, DOWNLOAD_FAILED),
-    "size-mismatch": _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE),
+    "download-failure": _failed_download({"route": {"status": 404}}, {}, DOWNLOAD_FAILED, _not_found_log),
+    "size-mismatch": _failed_download({}, {"size": lambda real: real + 1}, DOWNLOAD_INCOMPLETE, _size_mismatch_log),
     "download-cut-short": _failed_download({"size": None, "route": {"content_length": 100000, "cut_after": 40000}},
-                                           {}, DOWNLOAD_FAILED),
+                                           {}, DOWNLOAD_FAILED, _cut_short_log),
     "file-in-use-restart-declined": _file_in_use(restart=False),
     "file-in-use-restart": _file_in_use(restart=True),
     "scheduled-then-failed-run": _scheduled_then_failed_run,

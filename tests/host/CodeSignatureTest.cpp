@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 
 #include "HostTestSupport.h"
+#include "framework/win32/RunLogFile.h"
 #include "host/win32/CodeSignature.h"
 #include "host/win32/ProcessControl.h"
 
@@ -218,3 +221,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramImageFiles, ::testing::Values(
     [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// This program's run log, in a program folder of its own; only the lines
+// added since the mark count.
+class SignatureLog {
+public:
+    SignatureLog()
+    {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(sizeof temp, temp);
+        m_appDir = std::string(temp) + "qu_host_run_log_" + std::to_string(::GetCurrentProcessId());
+        ::CreateDirectoryA(m_appDir.c_str(), nullptr);
+        OpenRunLog(m_appDir.c_str());
+        m_mark = Read().size();
+    }
+    std::string Added() const { return Read().substr(m_mark); }
+
+private:
+    // Shared with the log's own writing handle.
+    std::string Read() const
+    {
+        std::ifstream in(Path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Path() const { return m_appDir + "\\Update\\update.log"; }
+    std::string m_appDir;
+    std::size_t m_mark = 0;
+};
+
+}  // namespace
+
+// Support reads why a program was refused: the verdict and who signed it.
+TEST_F(CodeSignature, VerdictAndSignerReachTheRunLog)
+{
+    const std::string publisher = ConfiguredCodeSigner();
+    struct Case {
+        std::string fixture;
+        std::string verdict;  // the line's message after "signature PATH: "
+    };
+    const Case cases[] = {
+        {SignedRecorder("signer"), "accepted, signer \"" + publisher + "\""},
+        {SignedRecorder("other"), "refused, not the publisher's signature, signer \"" + publisher + " Imitation\""},
+        // No signature: the system's verdict in hex with its text, nobody signed.
+        {BesideTest("command_line_recorder.exe"), "refused, error 0x800B0100 ("},
+        // The chain's verdict, with the signer the file names.
+        {SignedRecorder("untrusted"), "refused, error 0x800B01"},
+    };
+    for (const Case& c : cases) {
+        SignatureLog log;
+        Place(c.fixture);
+        OpenTrustedProgram(m_program.c_str(), publisher.c_str());
+        const std::string added = log.Added();
+        const std::string prefix = "] signature " + m_program + ": ";
+        const std::size_t at = added.find(prefix);
+        ASSERT_NE(std::string::npos, at) << c.fixture << "\n" << added;
+        const std::string message = added.substr(at + prefix.size(), added.find("\r\n", at) - at - prefix.size());
+        EXPECT_EQ(0u, message.find(c.verdict)) << c.fixture << ": " << message;
+    }
+}

@@ -103,6 +103,27 @@ class QuillarioCheckTest(unittest.TestCase):
         self.assertEqual(out, b"host 127.0.0.2\ncheck result=0 answered=1\nmsg no\n")
         self.assertEqual(status, 1)
 
+    def test_log_prints_the_last_runs_lines_as_they_are(self):
+        def line(message):
+            return b"2026-03-02 09:30:00.000 [42] " + message + b"\r\n"
+        earlier = line(b"run start QuillarioUpdate 1.4.2.1, 32-bit") + line(b"download /a: HTTP status 404")
+        # A message that only begins like a start is not one.
+        last = (line(b"run start QuillarioUpdate 1.4.2.2, 32-bit") + line(b"run started elsewhere") +
+                line("final message: 다운로드가 실패하였습니다.".encode("cp949")))
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "Update"))
+            with open(os.path.join(folder, "Update", "update.log"), "wb") as f:
+                f.write(earlier + last)
+            status, out = self.run_check("--log", windows_path(folder))
+        self.assertEqual(out, last.replace(b"\r\n", b"\n"))
+        self.assertEqual(status, 0)
+
+    def test_log_without_a_run_log_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            status, out = self.run_check("--log", windows_path(folder))
+        self.assertEqual(out, b"")
+        self.assertEqual(status, 1)
+
     def test_no_host_given_prints_usage(self):
         status, out = self.run_check()
         self.assertEqual(out, b"")

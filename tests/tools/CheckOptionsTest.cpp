@@ -47,6 +47,14 @@ TEST(CheckOptions, DryRunTakesFolderAndPlatformInEitherOrder)
     }
 }
 
+TEST(CheckOptions, LogTakesTheProgramFolderAlone)
+{
+    Parsed p = Parse({"--log", "C:\\Program Files\\Q"});
+    ASSERT_TRUE(p.ok) << p.error.GetString();
+    EXPECT_EQ(CString("C:\\Program Files\\Q"), p.options.logDir);
+    EXPECT_TRUE(p.options.hosts.empty());
+}
+
 TEST(CheckOptions, RejectsCommandLinesItCannotActOn)
 {
     const std::vector<std::vector<const char*>> rejected = {
@@ -58,6 +66,9 @@ TEST(CheckOptions, RejectsCommandLinesItCannotActOn)
         {"--appdir", "C:\\Q", "--platform", "ARM", "h"},
         {"--appdir", "", "--platform", "X86", "h"},
         {"--appdir"},
+        {"--log"},
+        {"--log", ""},
+        {"--log", "C:\\Q", "h"},                       // the log is read, no check is run
     };
     for (const auto& args : rejected) {
         Parsed p = Parse(args);

@@ -4,6 +4,14 @@
 
 bool ParseCheckOptions(int argc, const char* const* argv, CheckOptions& options, CString& error)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--log") == 0) {
+        if (argc != 3 || argv[2][0] == '\0') {
+            error = "--log takes one folder and nothing else";
+            return false;
+        }
+        options.logDir = argv[2];
+        return true;
+    }
     bool platformGiven = false;
     int at = 1;
     for (; at < argc; ++at) {

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/UpdateWorkerRun.h"
+#include "framework/RunLog.h"
 #include "tests/engine/AnswerText.h"
 #include "tests/engine/FakeDecisionHost.h"
 #include "tests/engine/FakeInstallSystem.h"
@@ -45,6 +47,33 @@ private:
     DialogChannel& m_channel;
     bool m_wait;
 };
+
+// The run log as the program keeps it: set once and never destroyed, with
+// the dialog's thread and the worker appending at the same time.
+class MemoryRunLog : public RunLogSink {
+public:
+    void Append(const std::string& message) override { messages.push_back(message); }
+    // Read only once both threads have ended.
+    std::vector<std::string> messages;
+};
+
+MemoryRunLog& TheRunLog()
+{
+    static MemoryRunLog* log = [] {
+        auto* made = new MemoryRunLog;
+        SetRunLogSink(made);
+        return made;
+    }();
+    return *log;
+}
+
+// How many messages from index from on begin with prefix.
+int CountFrom(const MemoryRunLog& log, std::size_t from, const std::string& prefix)
+{
+    int count = 0;
+    for (std::size_t i = from; i < log.messages.size(); ++i) count += log.messages[i].rfind(prefix, 0) == 0;
+    return count;
+}
 
 struct CancelCase {
     const char* name;
@@ -127,6 +156,8 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
             if (event == "post") channel.Post({ChannelMessage::Finished, "", watch.lock()});
         };
 
+        MemoryRunLog& runLog = TheRunLog();
+        const std::size_t logMark = runLog.messages.size();
         DialogView view;
         std::thread dialog([&] {
             while (!view.finished) {
@@ -138,6 +169,7 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
                         if (!view.closedEarly) view.entriesAdopted = m.job->state.m_listEntries.GetCount();
                     } else if (dialogJob && c.trigger(m)) {
                         dialogJob->cancel.Raise();
+                        LogEvent("cancel: the worker is asked to stop");
                         view.downloadingAtRaise = dialogJob->downloading;
                         view.replacementsAtRaise = install.replacements.load();
                         // Only a worker in its download phase may be left
@@ -167,15 +199,18 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
         // after it, and none at all once the dialog has let go.
         EXPECT_LE(install.replacements.load() - view.replacementsAtRaise, view.downloadingAtRaise ? 0 : 1);
         EXPECT_EQ(static_cast<std::size_t>(c.pieces), log.WithPrefix("piece ").size());
+        EXPECT_EQ(1, CountFrom(runLog, logMark, "cancel: the worker is asked to stop"));
         if (c.finishesRun) {
             EXPECT_FALSE(view.cancelled);
             EXPECT_EQ(3, install.replacements.load());
             EXPECT_EQ(3, view.entriesAdopted);
             EXPECT_EQ(1u, log.WithPrefix("record ").size());
+            EXPECT_EQ(1, CountFrom(runLog, logMark, "worker end: finished"));
         } else {
             EXPECT_TRUE(view.cancelled);
             EXPECT_LT(install.replacements.load(), 3) << "the last entry is never installed";
             EXPECT_TRUE(log.WithPrefix("record ").empty());
+            EXPECT_EQ(1, CountFrom(runLog, logMark, "worker end: stopped on cancel"));
         }
     }
 }
