@@ -79,12 +79,12 @@ TEST_F(SelfReplacement, WaitsForTheOldUpdaterThenPutsTheNewOneInPlaceAndStartsIt
         EXPECT_FALSE(run.failed);
         // The old updater ends three seconds after the hand-over.
         ::Sleep(3000);
-        EXPECT_EQ(m_oldUpdater, ReadFileBytes(m_dest)) << "replaced while held";
+        EXPECT_TRUE(m_oldUpdater == ReadFileBytes(m_dest)) << "replaced while held";
         EXPECT_FALSE(FileExists(m_record)) << "started before it was replaced";
     }
 
     ASSERT_TRUE(AwaitRelaunch()) << ReadFileBytes(m_record);
-    EXPECT_EQ(m_newUpdater, ReadFileBytes(m_dest));
+    EXPECT_TRUE(m_newUpdater == ReadFileBytes(m_dest)) << "the new updater is not in place";
     // The staged source went with its folder before the relaunch; the batch stays.
     EXPECT_FALSE(FileExists(entry.sourcePath.GetString()));
     EXPECT_FALSE(FileExists(m_dest + ".new"));
@@ -114,8 +114,8 @@ TEST_F(SelfReplacement, OldUpdaterHeldPastTheBoundIsStartedAgainAndTheSourceKept
         // Held until the batch has given up and started the old updater.
         ASSERT_TRUE(AwaitRelaunch()) << ReadFileBytes(m_record);
     }
-    EXPECT_EQ(m_oldUpdater, ReadFileBytes(m_dest));
-    EXPECT_EQ(m_newUpdater, ReadFileBytes(source));
+    EXPECT_TRUE(m_oldUpdater == ReadFileBytes(m_dest)) << "the old updater is not in place";
+    EXPECT_TRUE(m_newUpdater == ReadFileBytes(source)) << "the source was not kept";
     EXPECT_TRUE(WaitUntil([&] { return !FileExists(m_dest + ".new"); }, kBatchEndMs));
 }
 
