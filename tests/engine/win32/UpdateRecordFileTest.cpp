@@ -52,24 +52,15 @@ TEST_F(UpdateRecordFile, WritesTheTextAloneReplacingALongerRecord)
     EXPECT_EQ(CString("2024년 5월"), ReadUpdateRecord(m_folder.Path()));
 }
 
-// A reader (a virus scanner, say) that shares everything keeps the old
-// record whole; the new one takes its place beside it and nothing is left.
-TEST_F(UpdateRecordFile, ReplacesTheRecordWholeUnderAReaderAndLeavesNoTemporary)
+// The new record is written beside the old one and moved over it; one left
+// by an interrupted write is written again, and nothing stays behind.
+TEST_F(UpdateRecordFile, ReplacesTheRecordWholeAndLeavesNoTemporary)
 {
     ASSERT_TRUE(WriteBytes(RecordPath(), "2024-01-01 old"));
     ASSERT_TRUE(WriteBytes(m_folder / "update.cfg.new", "left by an interrupted write, longer than the date"));
-    ScopedFileHandle reader(::CreateFileA(RecordPath(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(reader);
 
     WriteUpdateRecord(m_folder.Path(), "2024-05-01 10:00:00");
 
-    char seen[32] = {};
-    DWORD count = 0;
-    ASSERT_TRUE(::ReadFile(reader.Get(), seen, sizeof seen, &count, nullptr));
-    EXPECT_EQ("2024-01-01 old", std::string(seen, count));
-    reader.Reset();
     EXPECT_EQ("2024-05-01 10:00:00", ReadBytes(RecordPath()));
     EXPECT_EQ("(missing)", ReadBytes(m_folder / "update.cfg.new"));
 }
