@@ -7,6 +7,7 @@
 #include "dialog/StartupRules.h"
 #include "engine/Manifest.h"
 #include "engine/OutOfDate.h"
+#include "engine/win32/MachineAnswerCheck.h"
 #include "host/MultibyteUpper.h"
 #include "host/win32/HostProbes.h"
 #include "host/win32/ProcessCodePage.h"
@@ -50,7 +51,8 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     // A batch left in the program folder itself; the update folder's own is not ours to remove here.
     ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
 
-    const CString debugHost = ReadDebugHost(DebugHostKeyFor(m_strProduct, IsProcessLeadByte));
+    const char* productKey = DebugHostKeyFor(m_strProduct, IsProcessLeadByte);
+    const CString debugHost = ReadDebugHost(productKey);
     CreateUpdateSession(UpdateHostsFor(debugHost, BuiltInUpdateHosts()));
 
     const int excelBitness = GetExcelBitness();
@@ -65,6 +67,13 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     if (CheckForUpdates(answered, m_strAnswerText, message) != 1 || answered != 1) {
         return EndAtStart(kNoConnection, kTitleConnection, MB_ICONWARNING | MB_OK);
     }
+    // An answer this build cannot trust is no answer: nothing of it is used.
+    const AnswerAcceptance acceptance = CheckAnswerOnThisMachine(m_strAnswerText, productKey, m_strAppDir, m_strPlatform);
+    if (acceptance.verdict != AnswerVerdict::Accepted) {
+        return EndAtStart(kNoConnection, kTitleConnection, MB_ICONWARNING | MB_OK);
+    }
+    RecordAcceptedAnswer(acceptance, productKey);
+    m_strAnswerText = acceptance.body;
     m_xmlAnswer.Parse(m_strAnswerText);
 
     if (!FindPendingUpdates()) {

@@ -67,10 +67,12 @@ action = COPY
 """
 
 
-def publish(tool, fixtures, publisher, folder, date, new_updater=False):
+def publish(tool, fixtures, publisher, folder, date, new_updater=False, signed_product=None, keys=()):
+    """signed_product and keys: the release signed for that product with those key files."""
     os.makedirs(folder, exist_ok=True)
     release = os.path.join(folder, "release-%s.ini" % date.split()[0])
-    text = RELEASE + (UPDATER_COMPONENT if new_updater else "")
+    text = (("signed_product = %s\n" % signed_product) if signed_product else "") + RELEASE + (
+        UPDATER_COMPONENT if new_updater else "")
     readme_file = os.path.join(folder, "readme.txt")
     with open(readme_file, "wb") as f:
         f.write("퀼라리오 플러스 1.1\r\n".encode("cp949"))
@@ -80,7 +82,10 @@ def publish(tool, fixtures, publisher, folder, date, new_updater=False):
                             samples_file=fixtures.samples_1_1, readme_file=readme_file, readme=README, updater=UPDATER,
                             updater_file=fixtures.updater_next))
     site = os.path.join(folder, "site")
-    subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST], check=True, timeout=120)
+    command = [tool, release, "--date", date, "--out", site, "--listen", HOST]
+    for key in keys:
+        command += ["--key", key]
+    subprocess.run(command, check=True, timeout=120)
     return site
 
 

@@ -127,7 +127,7 @@ std::string AnswerDocument(const ReleasePlan& plan, const ServedFiles& served)
 }
 
 // Writes the release's files and documents into folder.
-bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
+bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, const AnswerFinisher& finish, std::string& error)
 {
     ServedFiles served;
     for (const auto& component : plan.components) {
@@ -152,7 +152,9 @@ bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& 
             served[entry.served] = {static_cast<long long>(size), sha};
         }
     }
-    if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, served)) ||
+    std::string answer = AnswerDocument(plan, served);
+    if (finish && !finish(std::string(answer), answer, error)) return false;
+    if (!WriteText(folder / kAnswerFile, answer) ||
         !WriteText(folder / kIndexFile, ReleaseIndex(plan))) {
         error = "cannot write the release's documents into " + folder.string();
         return false;
@@ -260,7 +262,7 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
         error = "cannot create " + unfinished.string();
         return false;
     }
-    if (!WriteRelease(plan, unfinished, error)) {
+    if (!WriteRelease(plan, unfinished, options.finishAnswer, error)) {
         fs::remove_all(unfinished, failure);
         return false;
     }
@@ -274,12 +276,23 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, std::string&
     }
     // Every file of the release is in place: one rename of the answer makes
     // it live, and a client reads either the old answer or the new one whole.
+    if (!MakeAnswerLive(options.siteDir, (release / kAnswerFile).string(), error)) {
+        error = "cannot make " + plan.slug + " live";
+        return false;
+    }
+    return true;
+}
+
+bool MakeAnswerLive(const std::string& siteDir, const std::string& answerFile, std::string& error)
+{
+    const fs::path site(siteDir);
     const fs::path next = site / (std::string(kAnswerFile) + kUnfinished);
-    fs::copy_file(release / kAnswerFile, next, fs::copy_options::overwrite_existing, failure);
+    std::error_code failure;
+    fs::copy_file(answerFile, next, fs::copy_options::overwrite_existing, failure);
     if (!failure) fs::rename(next, site / kAnswerFile, failure);
     if (failure) {
         fs::remove(next, failure);
-        error = "cannot make " + plan.slug + " live";
+        error = "cannot make " + answerFile + " live";
         return false;
     }
     return true;
