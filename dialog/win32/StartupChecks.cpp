@@ -7,6 +7,7 @@
 #include "dialog/StartupRules.h"
 #include "engine/Manifest.h"
 #include "engine/OutOfDate.h"
+#include "engine/win32/MachineAnswerCheck.h"
 #include "framework/RunLog.h"
 #include "framework/win32/RunLogFile.h"
 #include "host/MultibyteUpper.h"
@@ -63,7 +64,8 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     // A batch left in the program folder itself; the update folder's own is not ours to remove here.
     ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
 
-    const CString debugHost = ReadDebugHost(DebugHostKeyFor(m_strProduct, IsProcessLeadByte));
+    const char* productKey = DebugHostKeyFor(m_strProduct, IsProcessLeadByte);
+    const CString debugHost = ReadDebugHost(productKey);
     CreateUpdateSession(UpdateHostsFor(debugHost, BuiltInUpdateHosts()));
 
     const int excelBitness = GetExcelBitness();
@@ -79,6 +81,15 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     if (CheckForUpdates(answered, m_strAnswerText, message) != 1 || answered != 1) {
         return EndAtStart(kNoConnection, kTitleConnection, MB_ICONWARNING | MB_OK);
     }
+    // An answer this build cannot trust is no answer: nothing of it is used.
+    const AnswerAcceptance acceptance = CheckAnswerOnThisMachine(m_strAnswerText, productKey, m_strAppDir, m_strPlatform);
+    LogEvent("answer verdict %s, signed %d, serial %llu", AnswerVerdictWord(acceptance.verdict),
+             acceptance.isSigned ? 1 : 0, static_cast<unsigned long long>(acceptance.serial));
+    if (acceptance.verdict != AnswerVerdict::Accepted) {
+        return EndAtStart(kNoConnection, kTitleConnection, MB_ICONWARNING | MB_OK);
+    }
+    RecordAcceptedAnswer(acceptance, productKey);
+    m_strAnswerText = acceptance.body;
     m_xmlAnswer.Parse(m_strAnswerText);
 
     if (!FindPendingUpdates()) {

@@ -71,12 +71,15 @@ action = COPY
 """
 
 
-def publish(tool, fixtures, publisher, folder, date, new_updater=False, stop_after=None):
+def publish(tool, fixtures, publisher, folder, date, new_updater=False, stop_after=None, signed_product=None,
+            keys=()):
     """Publishes into folder/site; with stop_after, the tool stops after that
-    step and the exit code is returned instead of checked."""
+    step and the exit code is returned instead of checked. signed_product and
+    keys: the release signed for that product with those key files."""
     os.makedirs(folder, exist_ok=True)
     release = os.path.join(folder, "release-%s.ini" % date.split()[0])
-    text = RELEASE + (UPDATER_COMPONENT if new_updater else "")
+    text = (("signed_product = %s\n" % signed_product) if signed_product else "") + RELEASE + (
+        UPDATER_COMPONENT if new_updater else "")
     readme_file = os.path.join(folder, "readme.txt")
     with open(readme_file, "wb") as f:
         f.write("퀼라리오 플러스 1.1\r\n".encode("cp949"))
@@ -90,8 +93,10 @@ def publish(tool, fixtures, publisher, folder, date, new_updater=False, stop_aft
     if stop_after:
         env[STOP_AFTER] = str(stop_after)
     # The e2e programs are signed without a timestamp.
-    done = subprocess.run([tool, release, "--date", date, "--out", site, "--listen", HOST, "--allow-unstamped"],
-                          env=env, stderr=subprocess.DEVNULL, timeout=120)
+    command = [tool, release, "--date", date, "--out", site, "--listen", HOST, "--allow-unstamped"]
+    for key in keys:
+        command += ["--key", key]
+    done = subprocess.run(command, env=env, stderr=subprocess.DEVNULL, timeout=120)
     if stop_after:
         return done.returncode
     done.check_returncode()

@@ -49,6 +49,13 @@ private:
         return false;
     }
 
+    bool YesNo(const std::string& value, bool& flag, std::string& error)
+    {
+        if (value != "yes" && value != "no") return Fail("expected yes or no", error);
+        flag = value == "yes";
+        return true;
+    }
+
     bool Section(const std::string& line, std::string& error)
     {
         if (line.back() != ']') return Fail("unclosed section", error);
@@ -75,6 +82,8 @@ private:
             if (key == "publisher") return Set(release_.publisher, value);
             if (key == "ca") return Set(release_.ca, AbsoluteIn(release_.folder, value));
             if (key == "message") return Set(release_.message, value);
+            if (key == "signed_product") return Set(release_.signedProduct, value);
+            if (key == "rollback") return YesNo(value, release_.rollback, error);
             break;
         case Kind::Component: {
             auto& component = release_.components.back();
@@ -94,11 +103,7 @@ private:
                 }
                 return true;
             }
-            if (key == "zip") {
-                if (value != "yes" && value != "no") return Fail("zip must be yes or no", error);
-                entry.zip = value == "yes";
-                return true;
-            }
+            if (key == "zip") return YesNo(value, entry.zip, error);
             break;
         }
         }

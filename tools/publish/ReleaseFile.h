@@ -24,6 +24,8 @@ struct Release {
     std::string publisher;  // the signer's common name programs must carry
     std::string ca;         // root certificate file for the signature check
     std::string message;    // MSG of the answer
+    std::string signedProduct;  // set: answers must be signed, naming this product
+    bool rollback = false;      // the release may offer older versions than installed
     std::vector<ReleaseComponent> components;
 };
 

@@ -143,7 +143,7 @@ bool FlushTree(const fs::path& folder)
 }
 
 // Writes the release's files and documents into folder, all on disk.
-bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& error)
+bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, const AnswerFinisher& finish, std::string& error)
 {
     ServedFiles served;
     for (const auto& component : plan.components) {
@@ -169,7 +169,9 @@ bool WriteRelease(const ReleasePlan& plan, const fs::path& folder, std::string& 
             StepDone();
         }
     }
-    if (!WriteText(folder / kAnswerFile, AnswerDocument(plan, served)) ||
+    std::string answer = AnswerDocument(plan, served);
+    if (finish && !finish(std::string(answer), answer, error)) return false;
+    if (!WriteText(folder / kAnswerFile, answer) ||
         !WriteText(folder / kIndexFile, ReleaseIndex(plan)) || !FlushTree(folder)) {
         error = "cannot write the release's documents into " + folder.string();
         return false;
@@ -263,7 +265,7 @@ bool PrepareSite(const fs::path& site, std::string& error)
 // releases/<slug>, written whole under a name nginx does not serve and then
 // renamed. What an interrupted run left there never went live (WasPublished
 // refused the rest), so it is written anew.
-bool WriteNewRelease(const ReleasePlan& plan, const fs::path& site, std::string& error)
+bool WriteNewRelease(const ReleasePlan& plan, const fs::path& site, const AnswerFinisher& finish, std::string& error)
 {
     const fs::path releases = site / "releases";
     const fs::path release = releases / plan.slug;
@@ -277,7 +279,7 @@ bool WriteNewRelease(const ReleasePlan& plan, const fs::path& site, std::string&
     }
     if (failure || !fs::create_directories(unfinished, failure) || !FlushFolder(releases.string())) return false;
     StepDone();
-    if (!WriteRelease(plan, unfinished, error)) {
+    if (!WriteRelease(plan, unfinished, finish, error)) {
         fs::remove_all(unfinished, failure);
         return false;
     }
@@ -303,9 +305,7 @@ bool MakeReleaseLive(const fs::path& site, const std::string& slug, std::string&
         retired.push_back(live);
         if (!ReplaceFileDurably(site / kRetiredFile, RetiredText(retired))) return false;
     }
-    std::vector<unsigned char> answer;
-    return ReadWholeFile((site / "releases" / slug / kAnswerFile).string(), answer) &&
-           ReplaceFileDurably(site / kAnswerFile, std::string(answer.begin(), answer.end()));
+    return MakeAnswerLive(site.string(), (site / "releases" / slug / kAnswerFile).string(), error);
 }
 
 }  // namespace
@@ -344,7 +344,7 @@ bool HasLiveRelease(const std::string& siteDir)
 bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, SiteChanges& changes, std::string& error)
 {
     const fs::path site(options.siteDir);
-    if (!PrepareSite(site, error) || !WriteNewRelease(plan, site, error)) return false;
+    if (!PrepareSite(site, error) || !WriteNewRelease(plan, site, options.finishAnswer, error)) return false;
     bool probeChanged = false;
     if (!KeepFileAs(site / kProbeFile, kProbeText, probeChanged) ||
         !KeepFileAs(site / "nginx.conf", NginxConfig(options.siteDir, options.listen), changes.configChanged)) {
@@ -352,4 +352,15 @@ bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, SiteChanges&
         return false;
     }
     return MakeReleaseLive(site, plan.slug, error);
+}
+
+bool MakeAnswerLive(const std::string& siteDir, const std::string& answerFile, std::string& error)
+{
+    std::vector<unsigned char> answer;
+    if (ReadWholeFile(answerFile, answer) &&
+        ReplaceFileDurably(fs::path(siteDir) / kAnswerFile, std::string(answer.begin(), answer.end()))) {
+        return true;
+    }
+    error = "cannot make " + answerFile + " live";
+    return false;
 }

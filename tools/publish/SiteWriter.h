@@ -7,11 +7,17 @@
 
 #include "tools/publish/ReleasePlan.h"
 
+#include <functional>
 #include <string>
+
+// Turns the release's answer document into the text published (signing it);
+// false with a message to refuse.
+using AnswerFinisher = std::function<bool(const std::string& document, std::string& text, std::string& error)>;
 
 struct SiteOptions {
     std::string siteDir;
     std::string listen;  // the address nginx listens on, port 80
+    AnswerFinisher finishAnswer;  // empty: the document as it is
 };
 
 struct SiteChanges {
@@ -37,3 +43,6 @@ bool HasLiveRelease(const std::string& siteDir);
 // nginx.conf (each only when it would change), then makes the release live.
 // False with a message on an I/O error; an unfinished release is removed.
 bool WriteSite(const ReleasePlan& plan, const SiteOptions& options, SiteChanges& changes, std::string& error);
+
+// Makes the answer in answerFile (inside the site) the live one, in one rename.
+bool MakeAnswerLive(const std::string& siteDir, const std::string& answerFile, std::string& error);

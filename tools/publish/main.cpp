@@ -1,8 +1,12 @@
 // quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS] [--allow-unstamped]
+//                   [--key FILE]... [--days N]
 // Checks a release as the updater would, then publishes it as a static site.
+// quillario-publish resign|pubkey ...: see SigningCommands.h.
 #include "tools/publish/NginxConfig.h"
 #include "tools/publish/ReleaseFile.h"
 #include "tools/publish/ReleasePlan.h"
+#include "tools/publish/ReleaseSigning.h"
+#include "tools/publish/SigningCommands.h"
 #include "tools/publish/SiteWriter.h"
 
 #include <cstdio>
@@ -16,7 +20,7 @@ const char kDefaultListen[] = "0.0.0.0";
 int Usage()
 {
     std::fprintf(stderr, "usage: quillario-publish RELEASE_FILE --date TEXT --out SITE_DIR [--listen ADDRESS] "
-                         "[--allow-unstamped]\n");
+                         "[--allow-unstamped] [--key FILE]... [--days N]\n");
     return 2;
 }
 
@@ -30,12 +34,18 @@ int Refuse(const std::string& why)
 
 int main(int argc, char** argv)
 {
+    const int command = RunSigningCommand(argc, argv);
+    if (command >= 0) return command;
     std::string releaseFile, date, out, listen;
     bool newAddress = false;
     PlanOptions options;
+    SigningOptions signing;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--date") && hasValue) date = argv[++i];
+        bool badValue = false;
+        if (ReadSigningOption(argc, argv, i, signing, badValue)) {
+            if (badValue) return Usage();
+        } else if (!std::strcmp(argv[i], "--date") && hasValue) date = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && hasValue) out = argv[++i];
         else if (!std::strcmp(argv[i], "--listen") && hasValue) {
             listen = argv[++i];
@@ -61,12 +71,14 @@ int main(int argc, char** argv)
     Release release;
     ReleasePlan plan;
     std::string error;
+    AnswerFinisher finishAnswer;
     if (!ReadReleaseFile(releaseFile, release, error) ||
+        !PrepareReleaseSigning(release, signing, out, finishAnswer, error) ||
         !PlanRelease(release, date, ReadLiveIndex(out), options, plan, error))
         return Refuse(error);
     for (const auto& warning : plan.warnings) std::fprintf(stderr, "quillario-publish: warning: %s\n", warning.c_str());
     SiteChanges changes;
-    if (!WriteSite(plan, {out, listen}, changes, error)) {
+    if (!WriteSite(plan, {out, listen, finishAnswer}, changes, error)) {
         std::fprintf(stderr, "quillario-publish: %s\n", error.c_str());
         return 1;
     }
