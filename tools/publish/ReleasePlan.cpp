@@ -134,6 +134,14 @@ public:
         if (planned.version.empty())
             return Fail(what, "its EXENAME program (the entry installed as EXENAME, or the program key) "
                               "has no version resource", error);
+        // The restarted updater must find the component up to date, or every
+        // start hands over to update.bat again and the product never opens.
+        if (updater && planned.entries[0].version != planned.version)
+            return Fail(what, "names the updater, so its VERSION " + planned.version +
+                                  " must be the version of the program its entry installs (" +
+                                  (planned.entries[0].version.empty() ? std::string("none")
+                                                                      : planned.entries[0].version) +
+                                  "): otherwise every client hands over to update.bat at every start", error);
         plan_.components.push_back(std::move(planned));
         return true;
     }
@@ -279,7 +287,7 @@ bool PlanRelease(const Release& release, const std::string& date, const std::str
         error = std::string("message ") + kNotAnswerText;
         return false;
     }
-    plan.slug = ReleaseSlug(date);
+    plan.slug = ReleaseSlug(plan.date);
     Planner planner(release, options, plan);
     for (const auto& component : release.components) {
         if (!planner.Component(component, error)) return false;

@@ -39,8 +39,9 @@ struct PlanOptions {
     bool allowUnstamped = false;
 };
 
-// The release's slug for its date: letters and digits kept, anything else '-'.
-std::string ReleaseSlug(const std::string& date);
+// The release's slug for its date as the answer carries it (code page 949):
+// letters and digits kept, anything else '-'.
+std::string ReleaseSlug(const std::string& answerDate);
 
 // Checks the release and plans its files; false with a message naming the
 // entry at the first thing to refuse. liveIndex: the live release's index

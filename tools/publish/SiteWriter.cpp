@@ -322,10 +322,13 @@ bool WasPublished(const std::string& siteDir, const std::string& slug)
     const fs::path site(siteDir);
     const std::string live = LiveSlug(site);
     if (!live.empty() && live == slug) return true;
-    std::error_code ignored;
-    if (!fs::exists(site / "releases" / slug, ignored)) return false;
+    // A retired release stays retired even when its folder was pruned:
+    // clients that recorded its DATE would never take it again.
     std::vector<std::string> retired;
-    if (ReadRetired(site, retired)) return Contains(retired, slug);
+    const bool listed = ReadRetired(site, retired);
+    if (listed && Contains(retired, slug)) return true;
+    std::error_code ignored;
+    if (!fs::exists(site / "releases" / slug, ignored) || listed) return false;
     // A site written before the list was kept: only one with nothing live
     // can hold a release that never went live.
     return !live.empty();

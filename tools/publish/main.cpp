@@ -2,6 +2,7 @@
 //                   [--key FILE]... [--days N]
 // Checks a release as the updater would, then publishes it as a static site.
 // quillario-publish resign|pubkey ...: see SigningCommands.h.
+#include "tools/publish/CodePage949.h"
 #include "tools/publish/NginxConfig.h"
 #include "tools/publish/ReleaseFile.h"
 #include "tools/publish/ReleasePlan.h"
@@ -65,8 +66,10 @@ int main(int argc, char** argv)
     }
     if (!IsListenAddress(listen) || !IsNginxSafeSite(out))
         return Refuse("nginx.conf cannot name --listen " + listen + " or the folder " + out);
-    // Before any file is read, hashed or checked.
-    const std::string slug = ReleaseSlug(date);
+    // Before any file is read, hashed or checked. The slug comes from the date
+    // as the answer carries it, as the site's live answer gives it back.
+    std::string answerDate;
+    const std::string slug = ReleaseSlug(Utf8ToCodePage949(date, answerDate) ? answerDate : date);
     if (WasPublished(out, slug)) return Refuse("release " + slug + " is already published");
     Release release;
     ReleasePlan plan;

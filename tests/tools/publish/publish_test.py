@@ -240,6 +240,26 @@ class PublishTest(unittest.TestCase):
                          ["checkupdate.xml", "kivcheck.htm", "logs", "nginx.conf", "releases", "retired-releases", "run"])
         self.assertEqual(sorted(os.listdir(os.path.join(self.site, "releases"))), [SLUG, "2026-12-18"])
 
+    def test_a_date_in_hangul_is_published_once_and_its_live_release_kept(self):
+        # The site finds its live release again from the answer's code page 949 date.
+        date = "2026년 12월 17일"
+        self.assertEqual(self.publish(release_text(), date=date), (0, ""))
+        before = snapshot(self.site)
+        status, err = self.publish(release_text(), date=date)
+        self.assertEqual(status, 1)
+        self.assertIn("already published", err)
+        self.assertEqual(snapshot(self.site), before)
+
+    def test_a_replaced_release_whose_folder_was_pruned_is_not_published_again(self):
+        self.assertEqual(self.publish(release_text(), date="2026-12-01")[0], 0)
+        self.assertEqual(self.publish(release_text())[0], 0)
+        shutil.rmtree(os.path.join(self.site, "releases", "2026-12-01"))
+        before = snapshot(self.site)
+        status, err = self.publish(release_text(), date="2026-12-01")
+        self.assertEqual(status, 1)
+        self.assertIn("release 2026-12-01 is already published", err)
+        self.assertEqual(snapshot(self.site), before)
+
     def test_what_an_interrupted_run_left_is_replaced(self):
         leftover = os.path.join(self.site, "releases", SLUG + ".unfinished", "files")
         os.makedirs(leftover)
@@ -342,6 +362,11 @@ class PublishTest(unittest.TestCase):
              "entry notes.txt"),
             ("updater component with another EXENAME",
              good.replace("[component X86 MAIN]", "[component X86 MAINUPDATE]"), "component X86 MAINUPDATE"),
+            ("updater component whose VERSION is not its new updater's",
+             good.replace("[component X64 UPDATER]\nexename = QuillarioUpdate.exe\n",
+                          "[component X64 UPDATER]\nexename = QuillarioUpdate.exe\nprogram = %s\n"
+                          % os.path.join(FIXTURES, "program-3000.exe")),
+             "component X64 UPDATER", "every client hands over"),
             ("date that the answer would mangle", (good, "2026 <12>"), "date"),
             ("release already published", (good, DATE), "release " + SLUG),
             ("release that a later one replaced", (good, "2026-12-01"), "release 2026-12-01"),
