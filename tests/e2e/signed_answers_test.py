@@ -179,18 +179,19 @@ def main():
         for name, answer in rows:
             table.run(name, old_only, answer, installs=False)
 
-        # The cron job's re-signing: serial + 1 goes live and is accepted;
-        # then the first answer, replayed, is refused.
+        # The cron job's re-signing: a higher serial goes live and is
+        # accepted; then the first answer, replayed, is refused.
         subprocess.run([tool, "resign", "--out", site, "--key", os.path.join(keys_dir, "old.key"),
                         "--key", os.path.join(keys_dir, "new.key"), "--days", "7"], check=True, timeout=60)
         with open(os.path.join(site, "checkupdate.xml"), "rb") as f:
             resigned = split(f.read())[0]
-        table.failures += [] if b' SERIAL="%d"' % (serial + 1) in resigned else ["resign: serial not raised"]
+        resigned_serial = int(re.search(rb'SERIAL="(\d+)"', resigned).group(1))
+        table.failures += [] if resigned_serial > serial else ["resign: serial not raised"]
         table.run("resigned-answer-accepted", old_only)
         table.run("older-serial-replayed", old_only, live, installs=False)
         # The marked rollback passes where the unmarked one failed.
         table.run("downgrade-with-rollback-mark", old_only,
-                  signer.sign(with_facts(downgraded, SERIAL=str(serial + 1), ROLLBACK="YES"), "old"))
+                  signer.sign(with_facts(downgraded, SERIAL=str(resigned_serial + 1), ROLLBACK="YES"), "old"))
     finally:
         nginx.terminate()
         nginx.wait(timeout=30)

@@ -20,6 +20,7 @@ public:
     std::vector<std::string> KeyEntries() const;
 
     bool Sign(const std::string& body, std::vector<AnswerSignature>& signatures, std::string& error) const override;
+    bool IsSignedByAKey(std::string_view body, const std::vector<AnswerSignature>& signatures) const override;
 
 private:
     struct Keys;

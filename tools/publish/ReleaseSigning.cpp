@@ -64,8 +64,13 @@ bool PrepareReleaseSigning(const Release& release, const SigningOptions& options
     if (!LoadSigningKeys(options, *signer, error)) return false;
     SignedFacts facts;
     facts.product = release.signedProduct;
-    facts.serial = NextSerial(ReadLiveAnswer(siteDir));
     facts.signedAt = std::time(nullptr);
+    // Only a live answer these keys signed may raise the serial: one changed
+    // on the site could push it to its end and stop every later signing.
+    const std::string live = ReadLiveAnswer(siteDir);
+    SignedAnswer liveAnswer;
+    const bool trusted = ReadSignedAnswer(live, liveAnswer) && signer->IsSignedByAKey(liveAnswer.body, liveAnswer.signatures);
+    facts.serial = NextSerial(trusted ? live : std::string(), facts.signedAt);
     facts.expiresAt = facts.signedAt + options.days * kSecondsPerDay;
     facts.rollback = release.rollback;
     finish = [signer, facts](const std::string& document, std::string& text, std::string& failure) {

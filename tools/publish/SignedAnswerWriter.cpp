@@ -1,5 +1,7 @@
 #include "tools/publish/SignedAnswerWriter.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Fail(const std::string& text, std::string& error)
@@ -51,8 +53,12 @@ bool ResignAnswer(const std::string& live, std::int64_t now, std::int64_t days, 
 {
     SignedAnswer answer;
     if (!ReadSignedAnswer(live, answer)) return Fail("the live answer is not a signed answer", error);
+    if (!signer.IsSignedByAKey(answer.body, answer.signatures)) {
+        return Fail("the live answer carries no valid signature by the given keys: it was changed on the site, "
+                    "or signed with other keys", error);
+    }
     SignedFacts facts = answer.facts;
-    facts.serial += 1;
+    facts.serial = NextSerial(live, now);
     facts.signedAt = now;
     facts.expiresAt = now + days * kSecondsPerDay;
     const std::string body = std::string(answer.body.substr(0, answer.factsOffset)) + FormatSignedFacts(facts) +
@@ -60,8 +66,9 @@ bool ResignAnswer(const std::string& live, std::int64_t now, std::int64_t days, 
     return AppendSignatures(body, signer, signedText, error);
 }
 
-std::uint64_t NextSerial(const std::string& live)
+std::uint64_t NextSerial(const std::string& live, std::int64_t now)
 {
     SignedAnswer answer;
-    return ReadSignedAnswer(live, answer) ? answer.facts.serial + 1 : 1;
+    const std::uint64_t next = ReadSignedAnswer(live, answer) ? answer.facts.serial + 1 : 1;
+    return now > 0 ? std::max(next, static_cast<std::uint64_t>(now)) : next;
 }

@@ -128,7 +128,10 @@ TEST_F(SigningTest, SignsTheDocumentWithTheFactsLastInTheRoot)
     const std::string body = kDocument.substr(0, kDocument.size() - 9) + FormatSignedFacts(Facts(4)) + "\n</QUILL>\n";
     EXPECT_EQ(body, text.substr(0, body.size()));
     ExpectVerifies(text);
-    EXPECT_EQ(5u, NextSerial(text));
+    EXPECT_EQ(5u, NextSerial(text, 0));
+    // A site signed before never goes below the signing time.
+    EXPECT_EQ(1900000000u, NextSerial(text, 1900000000));
+    EXPECT_EQ(1900000000u, NextSerial(kDocument, 1900000000));
 }
 
 TEST_F(SigningTest, ResignKeepsTheAnswerAndRenewsSerialAndTimes)
@@ -139,7 +142,7 @@ TEST_F(SigningTest, ResignKeepsTheAnswerAndRenewsSerialAndTimes)
     SignedAnswer before, after;
     ASSERT_TRUE(ReadSignedAnswer(live, before));
     ASSERT_TRUE(ReadSignedAnswer(text, after));
-    EXPECT_EQ(5u, after.facts.serial);
+    EXPECT_EQ(1900000000u, after.facts.serial);
     EXPECT_EQ(1900000000, after.facts.signedAt);
     EXPECT_EQ(1900000000 + 7 * 86400, after.facts.expiresAt);
     EXPECT_EQ(before.facts.product, after.facts.product);
@@ -149,12 +152,28 @@ TEST_F(SigningTest, ResignKeepsTheAnswerAndRenewsSerialAndTimes)
     ExpectVerifies(text);
 }
 
+TEST_F(SigningTest, ResignRefusesALiveAnswerTheMakerDidNotSign)
+{
+    std::string live, text, error;
+    ASSERT_TRUE(SignAnswerDocument(kDocument, Facts(4), m_signer, live, error)) << error;
+    // Changed on the site: a byte of the body, the signatures kept.
+    std::string changed = live;
+    changed[changed.find("<DATA>") + 1] = 'd';
+    EXPECT_FALSE(ResignAnswer(changed, 1900000000, 7, m_signer, text, error));
+    // Signed with a key this run was not given.
+    TestKeyFile otherKey;
+    PemAnswerSigner other;
+    ASSERT_TRUE(other.AddKey(otherKey.Path(), error)) << error;
+    EXPECT_FALSE(ResignAnswer(live, 1900000000, 7, other, text, error));
+    EXPECT_TRUE(ResignAnswer(live, 1900000000, 7, m_signer, text, error)) << error;
+}
+
 TEST_F(SigningTest, ResignRefusesAnUnsignedLiveAnswer)
 {
     std::string text, error;
     EXPECT_FALSE(ResignAnswer(kDocument, 1900000000, 30, m_signer, text, error));
     EXPECT_FALSE(ResignAnswer("", 1900000000, 30, m_signer, text, error));
-    EXPECT_EQ(1u, NextSerial(kDocument));
+    EXPECT_EQ(1u, NextSerial(kDocument, 0));
 }
 
 TEST_F(SigningTest, RefusesADocumentWithoutItsRootEndTagLast)
@@ -189,7 +208,8 @@ TEST(ReleaseSigningTest, SignedReleaseNeedsAKeyAndAKeyNeedsAProduct)
     ASSERT_TRUE(finish(kDocument, text, error)) << error;
     SignedAnswer answer;
     ASSERT_TRUE(ReadSignedAnswer(text, answer));
-    EXPECT_EQ(1u, answer.facts.serial);
+    // A first signing takes the signing time as its serial.
+    EXPECT_EQ(static_cast<std::uint64_t>(answer.facts.signedAt), answer.facts.serial);
     EXPECT_EQ("X64", answer.facts.platforms);
     EXPECT_EQ(30 * 86400, answer.facts.expiresAt - answer.facts.signedAt);
 }

@@ -1,5 +1,7 @@
 #include "TestKeys.h"
 
+#include "tools/publish/posix/RawSignatureVerify.h"
+
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -62,16 +64,5 @@ AnswerKey TestKeyFile::PublicKey() const
 bool OpenSslSignatureCheck::Verify(const AnswerPublicKey& point, std::string_view message, const RawSignature& rs) const
 {
     const KeyPointer key = KeyFromPoint(point);
-    ECDSA_SIG* signature = ECDSA_SIG_new();
-    ECDSA_SIG_set0(signature, BN_bin2bn(rs.data(), 32, nullptr), BN_bin2bn(rs.data() + 32, 32, nullptr));
-    unsigned char* der = nullptr;
-    const int length = i2d_ECDSA_SIG(signature, &der);
-    ECDSA_SIG_free(signature);
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool ok = key && length > 0 && EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key.get()) == 1 &&
-                    EVP_DigestVerify(context, der, static_cast<std::size_t>(length),
-                                     reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
-    EVP_MD_CTX_free(context);
-    OPENSSL_free(der);
-    return ok;
+    return VerifyRawSignature(key.get(), message, rs);
 }

@@ -1,6 +1,9 @@
 #include "tools/publish/AnswerSigner.h"
 
 #include "tools/publish/DerSignature.h"
+#include "tools/publish/posix/RawSignatureVerify.h"
+
+#include <openssl/ecdsa.h>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -34,6 +37,23 @@ bool PublicPoint(EVP_PKEY* key, AnswerPublicKey& point)
 }
 
 }  // namespace
+
+bool VerifyRawSignature(EVP_PKEY* key, std::string_view message, const RawSignature& rs)
+{
+    ECDSA_SIG* signature = ECDSA_SIG_new();
+    if (signature == nullptr) return false;
+    ECDSA_SIG_set0(signature, BN_bin2bn(rs.data(), 32, nullptr), BN_bin2bn(rs.data() + 32, 32, nullptr));
+    unsigned char* der = nullptr;
+    const int length = i2d_ECDSA_SIG(signature, &der);
+    ECDSA_SIG_free(signature);
+    std::unique_ptr<EVP_MD_CTX, FreeContext> context(EVP_MD_CTX_new());
+    const bool ok = key && context && length > 0 &&
+                    EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
+                    EVP_DigestVerify(context.get(), der, static_cast<std::size_t>(length),
+                                     reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+    OPENSSL_free(der);
+    return ok;
+}
 
 struct PemAnswerSigner::Keys {
     struct Key {
@@ -91,4 +111,14 @@ bool PemAnswerSigner::Sign(const std::string& body, std::vector<AnswerSignature>
         signatures.push_back(signature);
     }
     return true;
+}
+
+bool PemAnswerSigner::IsSignedByAKey(std::string_view body, const std::vector<AnswerSignature>& signatures) const
+{
+    for (const AnswerSignature& signature : signatures) {
+        for (const auto& key : m_keys->list) {
+            if (signature.keyId == key.id.id && VerifyRawSignature(key.key.get(), body, signature.rs)) return true;
+        }
+    }
+    return false;
 }

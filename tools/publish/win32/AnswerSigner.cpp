@@ -22,3 +22,5 @@ bool PemAnswerSigner::Sign(const std::string&, std::vector<AnswerSignature>&, st
     error = "signing needs the Linux quillario-publish";
     return false;
 }
+
+bool PemAnswerSigner::IsSignedByAKey(std::string_view, const std::vector<AnswerSignature>&) const { return false; }
