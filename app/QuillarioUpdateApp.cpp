@@ -50,16 +50,17 @@ BOOL CQuillarioUpdateApp::InitInstance()
     dialog.m_bRelaunched = arguments.relaunched ? TRUE : FALSE;
     dialog.DoModal();
     m_pMainWnd = nullptr;
-    LogEvent("run end: %s \"%s\"", dialog.m_bSelfUpdate ? "nothing opened, self-update"
-                                    : dialog.m_bRestartWindows ? "Windows restarts, not opened"
+    LogEvent("run end: %s \"%s\"", dialog.m_bRestartWindows ? "Windows restarts, not opened"
+                                    : dialog.m_bSelfUpdate ? "nothing opened, self-update"
                                     : "opening", dialog.m_strProgram.GetString());
 
-    // After a hand-over update.bat starts the updater again; after a failed
-    // or cancelled self-update nothing is opened either.
-    if (dialog.m_bSelfUpdate) return FALSE;
+    // A restart the user agreed to comes first: a self-update that had to
+    // leave its own replacement for the next start asks for it too. After a
+    // hand-over update.bat starts the updater again; after a failed or
+    // cancelled self-update nothing is opened either.
     if (dialog.m_bRestartWindows) {
         RestartWindows();
-    } else {
+    } else if (!dialog.m_bSelfUpdate) {
         OpenWithShell(dialog.m_strProgram);
     }
     return FALSE;

@@ -18,8 +18,9 @@ public:
 
     enum class ReplaceResult {
         Replaced,     // source now stands at dest
-        NotReplaced,  // the move failed (typically dest is in use)
-        Refused,      // source is a program image without the publisher's signature; nothing moved
+        NotReplaced,  // dest is in use: the move may wait for the next start
+        Refused,      // source is a program image without the publisher's signature, or the move
+                      // failed for another reason than a file in use; nothing moved
     };
     // Moves source over dest at once.
     virtual ReplaceResult ReplaceNow(const CString& source, const CString& dest) = 0;

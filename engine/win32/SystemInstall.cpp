@@ -27,6 +27,15 @@ bool HoldVerifiedProgram(bool verify, const CString& source, ScopedFileHandle& h
     return held.IsValid();
 }
 
+// Only an installed file in use waits for the next start: a move that fails
+// for another reason (another volume, a missing folder) fails then too, and
+// a pending restart would only hide the lost update.
+bool IsFileInUse(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_USER_MAPPED_FILE;
+}
+
 // The move's outcome in the run log; the system's error when it failed.
 bool LogMove(const char* how, const CString& source, const CString& dest, bool moved)
 {
@@ -57,9 +66,10 @@ InstallSystem::ReplaceResult SystemInstall::ReplaceNow(const CString& source, co
 {
     ScopedFileHandle held;
     if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source, held)) return ReplaceResult::Refused;
-    return LogMove("now", source, dest, ::MoveFileExA(source, dest, MOVEFILE_REPLACE_EXISTING) != 0)
-               ? ReplaceResult::Replaced
-               : ReplaceResult::NotReplaced;
+    const bool moved = ::MoveFileExA(source, dest, MOVEFILE_REPLACE_EXISTING) != 0;
+    const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
+    if (LogMove("now", source, dest, moved)) return ReplaceResult::Replaced;
+    return IsFileInUse(error) ? ReplaceResult::NotReplaced : ReplaceResult::Refused;
 }
 
 bool SystemInstall::StageFile(const CString& source, const CString& parent, StagedFile& staged)

@@ -50,6 +50,15 @@ TEST_F(SystemInstallFiles, ReplacesAFileNotInUse)
     EXPECT_FALSE(FileExists(m_source));
 }
 
+TEST_F(SystemInstallFiles, RefusesAMoveThatFailsForAnotherReasonThanAFileInUse)
+{
+    // The next start could not carry it out either: no restart may hide it.
+    WriteFileBytes(m_source, "new file");
+    const std::string nowhere = m_scratch.File("missing folder\\installed.dat");
+    EXPECT_EQ(Replace::Refused, SystemInstall(true).ReplaceNow(m_source.c_str(), nowhere.c_str()));
+    EXPECT_EQ("new file", ReadFileBytes(m_source));
+}
+
 TEST_F(SystemInstallFiles, LeavesAFileInUseForTheNextStartFromAStagedName)
 {
     Place("new content");
