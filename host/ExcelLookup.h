@@ -2,7 +2,8 @@
 // App Paths\excel.exe in the 64-bit view of HKLM\SOFTWARE first, then in the
 // 32-bit view (where a 32-bit process on 64-bit Windows looks by default and
 // a 64-bit Office is not registered). The first view whose entry names a
-// program decides; an expandable entry is expanded first.
+// program decides; an expandable entry is expanded first, one of the 64-bit
+// view with the 64-bit program folders.
 #pragma once
 
 #include "framework/Text.h"

@@ -62,7 +62,10 @@ TEST_P(ExcelLookup, JudgesTheFirstViewThatNamesAProgram)
     const LookupCase& c = GetParam();
     FakeExcelRegistry registry;
     registry.entries = {{RegistryView::Bits64, c.view64}, {RegistryView::Bits32, c.view32}};
-    registry.variables = {{"ProgramFiles", "C:\\Program Files"}, {"ProgramFiles(x86)", "C:\\Program Files (x86)"}};
+    // As the 32-bit updater sees a 64-bit Windows.
+    registry.variables = {{"ProgramFiles", "C:\\Program Files (x86)"},
+                          {"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+                          {"ProgramW6432", "C:\\Program Files"}};
     registry.programs = {{kExcel64, 1}, {kExcel32, 0}};
     EXPECT_EQ(c.expected, FindExcelBitness(registry));
 }
@@ -87,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExcelLookup, ::testing::Values(
                Text(kExcel32), 0},
     LookupCase{"ExpansionFailsThenThe32BitView", Expandable("%NoSuchVariable%\\EXCEL.EXE"), Text(kExcel32), 0}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+
+TEST(ExcelLookupOn32BitWindows, TheOneViewDecidesWithItsOwnProgramFolder)
+{
+    // One view, seen through both flags; no %ProgramW6432%.
+    const char excel[] = "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE";
+    const AppPathValue entry = Expandable("%PROGRAMFILES%\\Microsoft Office\\root\\Office16\\EXCEL.EXE");
+    FakeExcelRegistry registry;
+    registry.entries = {{RegistryView::Bits64, entry}, {RegistryView::Bits32, entry}};
+    registry.variables = {{"PROGRAMFILES", "C:\\Program Files"}};
+    registry.programs = {{excel, 0}};
+    EXPECT_EQ(0, FindExcelBitness(registry));
+}
 
 TEST(ExcelLookupOrder, StopsAtThe64BitViewWhenItNamesAProgram)
 {
