@@ -69,10 +69,11 @@ class Checks:
     def opened(self, times):
         self.equal("times the product was opened", times, self.run.started_programs().count(PRODUCT))
 
-    def update_folder_empty(self):
+    def update_folder_holds(self, *names):
+        """The update folder holds these names besides the run log, nothing else."""
         folder = os.path.join(self.run.app, "Update")
         left = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-        self.equal("left in the update folder", [], [name for name in left if name != "update.log"])
+        self.equal("left in the update folder", sorted(names), [name for name in left if name != "update.log"])
 
     def log(self, *patterns):
         """The last run's lines of the run log: each carries its stamp, and
@@ -221,7 +222,7 @@ def _full_update(cancel_during_installer=False):
         check.session(run.finish())
         check.files(installed_1_1(f))
         check.record(DATE)
-        check.update_folder_empty()
+        check.update_folder_holds()
         check.equal("programs started", ["QuillarioSetup.exe.tmp", PRODUCT], run.started_programs())
         check.log(r"^entry samples\.dat \(URL /files/samples\.dat, VERSION \"\"\): fetched, no VERSION given$",
                   r"^verify samples\.dat: SIZE \"\d+\" matches, SHA256 not given$",
@@ -323,7 +324,7 @@ def _file_in_use(restart):
         if not restart:
             check.session(run.session(), exit_code=None)
             check.files({CORE: f.core_1_1})
-        check.update_folder_empty()
+        check.update_folder_holds()
     return scenario
 
 
@@ -347,7 +348,8 @@ def _scheduled_then_failed_run(run, check):
     run.step("end", END_WITHIN_MS)
     run.debug_host = LATER_HOST
     run.start()
-    run.answer_box(DOWNLOAD_INCOMPLETE)
+    # Shorter than its Content-Length: a failed download.
+    run.answer_box(DOWNLOAD_FAILED)
     check.session(run.finish())
     check.equal("downloads of the later run", ["/files/" + CORE],
                 [line.split(" ")[1] for line in run.requests(LATER_HOST) if line.startswith("GET /files/")])
@@ -400,7 +402,7 @@ def _self_update(run, check):
     check.equal("update.bat copies from a staging folder", True, re.search(copy_line, batch, re.MULTILINE) is not None)
     relaunch = '\r\n:relaunch\r\n"%s" "PLUS" "%s" 1\r\nexit\r\n' % (app_updater, run.product_path())
     check.equal("update.bat ends by starting the updater", True, batch.endswith(relaunch))
-    check.equal("left in the update folder", ["update.bat"], sorted(os.listdir(os.path.join(run.app, "Update"))))
+    check.update_folder_holds("update.bat")
 
 
 def _cancel_slow_download(run, check):

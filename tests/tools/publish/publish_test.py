@@ -240,6 +240,9 @@ class PublishTest(unittest.TestCase):
                          ["checkupdate.xml", "kivcheck.htm", "logs", "nginx.conf", "releases", "retired-releases", "run"])
         self.assertEqual(sorted(os.listdir(os.path.join(self.site, "releases"))), [SLUG, "2026-12-18"])
 
+    # The Windows program takes its arguments in the system's code page, not
+    # UTF-8: a date in Hangul is for the Linux tool.
+    @unittest.skipIf(WINE_RUN, "the Windows program reads no UTF-8 arguments")
     def test_a_date_in_hangul_is_published_once_and_its_live_release_kept(self):
         # The site finds its live release again from the answer's code page 949 date.
         date = "2026년 12월 17일"
