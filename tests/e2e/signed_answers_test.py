@@ -119,7 +119,7 @@ class Table:
             check.files(dict(installed_1_0(f), **{UPDATER: updater, README: None}))
             check.record(OLD_DATE)
             check.downloads([])
-            check.equal("left in the update folder", False, os.path.isdir(os.path.join(run.app, "Update")))
+            check.update_folder_holds()
         check.opened(1)
         status = "ok" if not check.failures else "FAILED"
         print("%-34s %-6s %5.1f s" % (name, status, time.monotonic() - began), flush=True)
