@@ -167,7 +167,8 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
                         view.cancelled = m.job->cancelled;
                         // The results are the dialog's once the post arrived.
                         if (!view.closedEarly) view.entriesAdopted = m.job->state.m_listEntries.GetCount();
-                    } else if (dialogJob && c.trigger(m)) {
+                    } else if (dialogJob && !dialogJob->cancel.IsRaised() && c.trigger(m)) {
+                        // One request, as the dialog's cancel makes it.
                         dialogJob->cancel.Raise();
                         LogEvent("cancel: the worker is asked to stop");
                         view.downloadingAtRaise = dialogJob->downloading;
