@@ -240,7 +240,7 @@ def main():
         check.files({PRODUCT: fixtures.product_1_1, "samples.dat": fixtures.samples_1_1,
                      README: os.path.join(folder, "readme.txt")})
         check.record(DATE)
-        check.update_folder_empty()
+        check.update_folder_holds()
         failures += check.failures
         print("update under Wine %.1f s" % (time.monotonic() - began), flush=True)
 
