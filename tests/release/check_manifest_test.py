@@ -8,8 +8,8 @@ import unittest
 
 TOP = sys.argv.pop(1)
 loader = importlib.machinery.SourceFileLoader('check_manifest', f'{TOP}/scripts/check-manifest')
-spec = importlib.util.spec_from_loader('check_manifest', loader)
-check_manifest = importlib.util.module_from_spec(spec)
+module_origin = importlib.util.spec_from_loader('check_manifest', loader)
+check_manifest = importlib.util.module_from_spec(module_origin)
 loader.exec_module(check_manifest)
 
 with open(f'{TOP}/res/Application.manifest', 'rb') as f:
