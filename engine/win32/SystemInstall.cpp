@@ -10,6 +10,7 @@
 #include "framework/win32/ErrorText.h"
 #include "framework/win32/ScopedHandle.h"
 #include "host/win32/CodeSignature.h"
+#include "host/win32/PendingMoveList.h"
 #include "host/PathFolder.h"
 #include "host/win32/PrivateFolder.h"
 #include "host/win32/ProcessCodePage.h"
@@ -66,6 +67,13 @@ InstallSystem::ReplaceResult SystemInstall::ReplaceNow(const CString& source, co
 {
     ScopedFileHandle held;
     if (!HoldVerifiedProgram(m_verifyCopiedPrograms, source, held)) return ReplaceResult::Refused;
+    // An earlier run left a move over dest for the next start (its file was
+    // in use then): that move would put its older file back over this one.
+    // This one waits too and, recorded later, is carried out later.
+    if (IsNextStartMoveTarget(dest)) {
+        LogEvent("move now %s -> %s: waits behind a move at the next start", source.GetString(), dest.GetString());
+        return ReplaceResult::NotReplaced;
+    }
     const bool moved = ::MoveFileExA(source, dest, MOVEFILE_REPLACE_EXISTING) != 0;
     const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
     if (LogMove("now", source, dest, moved)) return ReplaceResult::Replaced;

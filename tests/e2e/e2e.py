@@ -107,6 +107,7 @@ class Fixtures:
         self.samples_1_1 = self._write(served, "samples_1_1.dat", _sample_data(b"samples 1.1", 60000))
         self.core_1_0 = self._write(served, "core_1_0.dll", _sample_data(b"core 1.0", 9000))
         self.core_1_1 = self._write(served, "core_1_1.dll", _sample_data(b"core 1.1", 12000))
+        self.core_1_2 = self._write(served, "core_1_2.dll", _sample_data(b"core 1.2", 15000))
         archive = io.BytesIO()
         with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
             # The item's own name differs: it lands under the entry's FILENAME.

@@ -328,15 +328,15 @@ def _file_in_use(restart):
     return scenario
 
 
-def _scheduled_then_failed_run(run, check):
-    """A replacement left for the next start (restart declined), then a run
-    in the same Windows session fetches the same FILENAME and gets it cut
-    short: the next start still installs the complete file of the first."""
+def _declined_then_later_run(run, core_entry, release_held_file=False):
+    """The core file held, so its replacement is left for the next start and
+    the restart declined; then, in the same Windows session (the file let go
+    first when release_held_file), the next run starts against a later
+    release whose one entry is core_entry."""
     f = run.fixtures
     install_1_0(run)
     run.install(CORE, f.core_1_0)
-    later = Release(LATER_DATE, [Component("QUILLARIOPLUS", "1.2.0.0", PRODUCT, [
-        Entry(CORE, f.core_1_1, ["COPY"], route={"cut_after": 5000})])])
+    later = Release(LATER_DATE, [Component("QUILLARIOPLUS", "1.2.0.0", PRODUCT, [core_entry])])
     run.server.reset()
     run.server.host(SERVER_HOST, core_release(f).script())
     run.server.host(LATER_HOST, later.script())
@@ -346,8 +346,19 @@ def _scheduled_then_failed_run(run, check):
     run.step("press", "NO")
     run.answer_box(RESTART_DECLINED)
     run.step("end", END_WITHIN_MS)
+    if release_held_file:
+        run.step("touch", windows_path(run.signal("release")))
+        run.step("settle", "FileHolder.exe")
     run.debug_host = LATER_HOST
     run.start()
+
+
+def _scheduled_then_failed_run(run, check):
+    """A replacement left for the next start (restart declined), then a run
+    in the same Windows session fetches the same FILENAME and gets it cut
+    short: the next start still installs the complete file of the first."""
+    f = run.fixtures
+    _declined_then_later_run(run, Entry(CORE, f.core_1_1, ["COPY"], route={"cut_after": 5000}))
     # Shorter than its Content-Length: a failed download.
     run.answer_box(DOWNLOAD_FAILED)
     check.session(run.finish())
@@ -356,6 +367,27 @@ def _scheduled_then_failed_run(run, check):
     check.files({CORE: f.core_1_0})
     check.session(run.session(), exit_code=None)
     check.files({PRODUCT: f.product_1_1, CORE: f.core_1_1})
+
+
+def _scheduled_then_newer_release(run, check):
+    """A replacement left for the next start (restart declined); the file is
+    free again when a newer release brings the same FILENAME. Put in place at
+    once, it would be overwritten at the next start by the older file, so it
+    waits for that start too, recorded after the older one: the newer file
+    is what stays installed."""
+    f = run.fixtures
+    _declined_then_later_run(run, Entry(CORE, f.core_1_2, ["COPY"]), release_held_file=True)
+    run.step("box", *RESTART_QUESTION)
+    run.step("press", "NO")
+    run.answer_box(RESTART_DECLINED)
+    check.session(run.finish())
+    check.log(r"^move now .*\\QuillarioCore\.dll: waits behind a move at the next start$",
+              r"^move at next start .*\\QuillarioCore\.dll: done$")
+    check.record(LATER_DATE)
+    check.files({CORE: f.core_1_0})
+    check.session(run.session(), exit_code=None)
+    check.files({PRODUCT: f.product_1_1, CORE: f.core_1_2})
+    check.update_folder_holds()
 
 
 def _unsigned_installer(run, check):
@@ -475,6 +507,7 @@ SCENARIOS = {
     "file-in-use-restart-declined": _file_in_use(restart=False),
     "file-in-use-restart": _file_in_use(restart=True),
     "scheduled-then-failed-run": _scheduled_then_failed_run,
+    "scheduled-then-newer-release": _scheduled_then_newer_release,
     "unsigned-installer": _unsigned_installer,
     "self-update": _self_update,
     "cancel-slow-download": _cancel_slow_download,
