@@ -68,9 +68,9 @@ FetchEnd FetchEntry(WorkerRun& worker, const ManifestEntry& entry)
     downloadName.Format("%s\\%s.tmp", worker.run.updateFolder.GetString(), entry.fileName.GetString());
     const DownloadReport download = services.machine.Download(downloadName, entry.url, worker.job.cancel);
     if (worker.job.cancel.IsRaised()) return FetchEnd::Cancelled;
-    // A body that ended before (or ran past) its announced length is a
-    // failed download, whether or not the entry gives a SIZE.
-    if (download.received < 1 || download.lengthDiffers) {
+    // A body that ended on a failed read, or before (or past) its announced
+    // length, is a failed download, whether or not the entry gives a SIZE.
+    if (download.received < 1 || download.bodyIncomplete) {
         worker.run.Fail(kDownloadFailed);
         return FetchEnd::Failed;
     }

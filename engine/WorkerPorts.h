@@ -12,7 +12,7 @@
 // What one download brought.
 struct DownloadReport {
     int received = 0;            // the bytes received, 0 or -1 as DownloadFile reports them
-    bool lengthDiffers = false;  // a Content-Length was announced and the bytes received differ from it
+    bool bodyIncomplete = false;  // a read failed, or the bytes received differ from the announced length
 };
 
 class WorkerMachine {

@@ -37,7 +37,11 @@ BodyTransferOutcome TransferBody(char* buffer, std::size_t bufferSize, const Bod
     for (;;) {
         std::memset(buffer, 0, bufferSize);
         std::size_t received = 0;
-        if (!steps.read(buffer, bufferSize - 1, received) || received == 0) break;
+        if (!steps.read(buffer, bufferSize - 1, received)) {
+            outcome.readFailed = true;
+            break;
+        }
+        if (received == 0) break;
         outcome.received += received;
         const bool written = steps.write(buffer, received);
         steps.progress(outcome.received);
@@ -57,10 +61,10 @@ int DownloadResult(const BodyTransferOutcome& outcome)
 
 bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint64_t announcedLength)
 {
-    return !outcome.writeFailed && outcome.received == announcedLength;
+    return !outcome.readFailed && !outcome.writeFailed && outcome.received == announcedLength;
 }
 
-bool DiffersFromAnnounced(const BodyTransferOutcome& outcome, const AnnouncedLength& length)
+bool IsBodyIncomplete(const BodyTransferOutcome& outcome, const AnnouncedLength& length)
 {
-    return length.announced && outcome.received != length.bytes;
+    return outcome.readFailed || (length.announced && outcome.received != length.bytes);
 }

@@ -31,6 +31,7 @@ struct BodyTransferSteps {
 
 struct BodyTransferOutcome {
     std::uint64_t received = 0;
+    bool readFailed = false;  // the body ended on a failed read, not at its end
     bool writeFailed = false;
 };
 
@@ -44,9 +45,11 @@ BodyTransferOutcome TransferBody(char* buffer, std::size_t bufferSize, const Bod
 // piece could not be written.
 int DownloadResult(const BodyTransferOutcome& outcome);
 
-// Complete when every announced byte arrived and was written.
+// Complete when every announced byte arrived and was written, and the body
+// ended at its end.
 bool IsDownloadComplete(const BodyTransferOutcome& outcome, std::uint64_t announcedLength);
 
-// A length was announced and the bytes received differ from it: a body cut
-// short (or running long) is no download of the announced file.
-bool DiffersFromAnnounced(const BodyTransferOutcome& outcome, const AnnouncedLength& length);
+// The body did not arrive whole: a read failed (a dropped connection, with
+// or without a Content-Length), or a length was announced and the bytes
+// received differ from it. Either way it is no download of the file.
+bool IsBodyIncomplete(const BodyTransferOutcome& outcome, const AnnouncedLength& length);

@@ -29,7 +29,7 @@ DownloadReport SystemWorkerMachine::Download(CString& destPath, const CString& o
         return report;
     }
     report.received = DownloadFile(destPath, m_session->connectHandle.Get(), m_session->internetHandle.Get(),
-                                   objectName, m_dialog, &cancel, &report.lengthDiffers);
+                                   objectName, m_dialog, &cancel, &report.bodyIncomplete);
     return report;
 }
 

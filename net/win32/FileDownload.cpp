@@ -20,7 +20,7 @@ struct DownloadEnd {
     int result = 0;
     bool complete = false;
     bool keepPath = true;
-    bool lengthDiffers = false;
+    bool bodyIncomplete = false;
     // For the run log.
     CString status;
     std::uint64_t announced = 0;
@@ -59,10 +59,12 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, const Announced
     if (!buffer) return FailedEnd(0, true, "no buffer");
 
     BodyTransferSteps steps;
-    steps.read = [request, cancel](char* into, std::size_t maxBytes, std::size_t& received) {
+    DWORD readError = 0;
+    steps.read = [request, cancel, &readError](char* into, std::size_t maxBytes, std::size_t& received) {
         if (cancel && cancel->IsRaised()) return false;
         DWORD got = 0;
         const BOOL ok = ::InternetReadFile(request, into, static_cast<DWORD>(maxBytes), &got);
+        if (!ok) readError = ::GetLastError();
         received = got;
         return ok != FALSE;
     };
@@ -84,11 +86,14 @@ DownloadEnd SaveBody(HINTERNET request, const CString& destPath, const Announced
     DownloadEnd end;
     end.result = DownloadResult(outcome);
     end.complete = IsDownloadComplete(outcome, announced.bytes);
-    end.lengthDiffers = DiffersFromAnnounced(outcome, announced);
+    end.bodyIncomplete = IsBodyIncomplete(outcome, announced);
     end.received = outcome.received;
     if (outcome.writeFailed) {
         end.failure = "write failed";
         end.error = writeError;
+    } else if (outcome.readFailed && readError != 0) {
+        end.failure = "read failed";
+        end.error = readError;
     }
     return end;
 }
@@ -115,7 +120,7 @@ DownloadEnd ReceiveFile(HINTERNET request, const CString& destPath, HWND dialog,
 }  // namespace
 
 int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetHandle,
-                 const char* objectName, HWND dialog, const CancelRequest* cancel, bool* lengthDiffers)
+                 const char* objectName, HWND dialog, const CancelRequest* cancel, bool* bodyIncomplete)
 {
     if (!internetHandle || !connectHandle) return -1;
     ScopedInternetHandle request = OpenUpdateRequest(connectHandle, update_protocol::kDownloadVerb, objectName);
@@ -127,7 +132,7 @@ int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetH
     request.Reset();
     LogDownloadEnd(objectName, end);
     if (!end.keepPath) destPath.Empty();
-    if (lengthDiffers) *lengthDiffers = end.lengthDiffers;
+    if (bodyIncomplete) *bodyIncomplete = end.bodyIncomplete;
     ::SendMessageA(dialog, UM_STEP_DONE, end.complete ? 1 : 0, static_cast<LPARAM>(end.result));
     return end.result;
 }

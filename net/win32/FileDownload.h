@@ -13,8 +13,8 @@
 // is emptied when sending failed or the status was not 200.
 // cancel, when given, is tested before each read: once raised, the body ends
 // there as after a failed read (what arrived stays in the file).
-// lengthDiffers, when given, is set when the answer announced a
-// Content-Length and the bytes received differ from it.
+// bodyIncomplete, when given, is set when a read failed or the answer
+// announced a Content-Length and the bytes received differ from it.
 int DownloadFile(CString& destPath, HINTERNET connectHandle, HINTERNET internetHandle,
                  const char* objectName, HWND dialog, const CancelRequest* cancel = nullptr,
-                 bool* lengthDiffers = nullptr);
+                 bool* bodyIncomplete = nullptr);

@@ -68,17 +68,23 @@ TEST(MessageSizeTest, SizesBeyond32BitsKeepTheirShareOfTheAnnouncedLength)
     }
 }
 
-TEST(AnnouncedLengthDiffersTest, OnlyAnAnnouncedLengthCanBeMissed)
+TEST(BodyIncompleteTest, AFailedReadOrAMissedAnnouncedLength)
 {
     BodyTransferOutcome outcome;
     outcome.received = 40000;
-    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 100000}));
-    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 30000}));
-    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 0}));
-    EXPECT_FALSE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 40000}));
-    EXPECT_FALSE(DiffersFromAnnounced(outcome, AnnouncedLength{false, 0}));
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{true, 100000}));
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{true, 30000}));
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{true, 0}));
+    EXPECT_FALSE(IsBodyIncomplete(outcome, AnnouncedLength{true, 40000}));
+    EXPECT_FALSE(IsBodyIncomplete(outcome, AnnouncedLength{false, 0}));
     outcome.received = 0x100000001u;
-    EXPECT_TRUE(DiffersFromAnnounced(outcome, AnnouncedLength{true, 1})) << "compared in 64 bits";
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{true, 1})) << "compared in 64 bits";
+    // A dropped connection without a Content-Length: nothing to compare
+    // with, but the failed read says the file is not whole.
+    outcome.received = 40000;
+    outcome.readFailed = true;
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{false, 0}));
+    EXPECT_TRUE(IsBodyIncomplete(outcome, AnnouncedLength{true, 40000}));
 }
 
 // A body source that hands out pieces of at most the sizes listed, in order;
@@ -165,7 +171,9 @@ TEST(BodyTransferTest, FailedReadEndsTheBodyWithWhatArrived)
     EXPECT_EQ(fake.asks.size(), 2u);
     EXPECT_THAT(fake.progress, ElementsAre(100u));
     EXPECT_EQ(DownloadResult(outcome), 100);
+    EXPECT_TRUE(outcome.readFailed);
     EXPECT_FALSE(IsDownloadComplete(outcome, 1000));
+    EXPECT_FALSE(IsDownloadComplete(outcome, 100)) << "a failed read is no end of the body";
 }
 
 TEST(BodyTransferTest, ReadOfNothingEndsTheLoopEvenIfMoreWouldFollow)
@@ -175,6 +183,7 @@ TEST(BodyTransferTest, ReadOfNothingEndsTheLoopEvenIfMoreWouldFollow)
     const BodyTransferOutcome outcome = TransferBody(buffer, sizeof buffer, fake.Steps());
     EXPECT_EQ(fake.asks.size(), 2u);
     EXPECT_EQ(DownloadResult(outcome), 100);
+    EXPECT_FALSE(outcome.readFailed);
     EXPECT_TRUE(IsDownloadComplete(outcome, 100));
 }
 

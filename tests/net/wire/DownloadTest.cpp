@@ -70,10 +70,10 @@ protected:
     {
         UpdateSession& session = *GetUpdateSession();
         return DownloadFile(path, session.connectHandle.Get(), session.internetHandle.Get(), object,
-                            recorder.Window(), cancel, &lengthDiffers);
+                            recorder.Window(), cancel, &bodyIncomplete);
     }
 
-    bool lengthDiffers = false;
+    bool bodyIncomplete = false;
 
     TempFolder folder;
     MessageRecorder recorder;
@@ -183,7 +183,7 @@ TEST_F(DownloadTest, BodyWithoutContentLengthIsAnnouncedAsZeroAndNeverComplete)
     EXPECT_EQ(Download(path), 5);
     EXPECT_THAT(recorder.Messages(), ElementsAre(Size(0), Progress(5), StepDone(0, 5)));
     EXPECT_EQ(ReadFileBytes(file), "12345");
-    EXPECT_FALSE(lengthDiffers) << "nothing was announced";
+    EXPECT_FALSE(bodyIncomplete) << "nothing was announced";
 }
 
 TEST_F(DownloadTest, BodyCutShortKeepsWhatArrivedAndIsNotComplete)
@@ -195,7 +195,7 @@ TEST_F(DownloadTest, BodyCutShortKeepsWhatArrivedAndIsNotComplete)
     EXPECT_EQ(Download(path), 100);
     EXPECT_THAT(recorder.Messages(), ElementsAre(Size(1000), Progress(100), StepDone(0, 100)));
     EXPECT_EQ(ReadFileBytes(file), PatternBytes(100));
-    EXPECT_TRUE(lengthDiffers);
+    EXPECT_TRUE(bodyIncomplete);
 }
 
 TEST_F(DownloadTest, LengthDiffersOnlyWhenTheBodyMissesTheAnnouncedLength)
@@ -212,9 +212,9 @@ TEST_F(DownloadTest, LengthDiffersOnlyWhenTheBodyMissesTheAnnouncedLength)
     for (const auto& c : cases) {
         Serve(c.reply);
         CString path(folder.File("f.tmp").c_str());
-        lengthDiffers = !c.differs;
+        bodyIncomplete = !c.differs;
         Download(path);
-        EXPECT_EQ(c.differs, lengthDiffers) << c.name;
+        EXPECT_EQ(c.differs, bodyIncomplete) << c.name;
     }
 }
 
