@@ -1,7 +1,10 @@
-// startup_bench RUNS PROGRAM [ARG]...: starts PROGRAM RUNS times and prints
-// the milliseconds from process creation until its dialog is visible, as
-// "median=M min=N" (the dialog is found by the updater's caption and the
-// process id); each run's process is ended once measured.
+// startup_bench RUNS PROGRAM [PROGRAM]: starts each PROGRAM RUNS times, in
+// turns, and prints for each the milliseconds from process creation until
+// its dialog is visible, as "median=M min=N" (the dialog is found by the
+// updater's caption and the process id); each run's process is ended once
+// measured. With two programs a last line "paired=D" gives the median of
+// the second's time minus the first's in the same turn: taken in turns, a
+// machine that slows down or speeds up meanwhile weighs on both alike.
 #include <windows.h>
 
 #include <algorithm>
@@ -73,27 +76,40 @@ double MeasureOnce(std::string commandLine)
     return elapsed;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_bench RUNS PROGRAM [ARG]...\n");
+    const int runs = argc >= 3 ? std::atoi(argv[1]) : 0;
+    if (argc < 3 || argc > 4 || runs < 1) {
+        std::fprintf(stderr, "usage: startup_bench RUNS PROGRAM [PROGRAM]\n");
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    std::string commandLine;
-    for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " \"" : "\"") + argv[i] + "\"";
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = MeasureOnce(commandLine);
-        if (ms < 0) {
-            std::fprintf(stderr, "startup_bench: no dialog from %s\n", argv[2]);
-            return 1;
+    const int programs = argc - 2;
+    std::vector<std::vector<double>> times(programs);
+    for (int turn = 0; turn < runs; ++turn) {
+        for (int p = 0; p < programs; ++p) {
+            const double ms = MeasureOnce(std::string("\"") + argv[2 + p] + "\"");
+            if (ms < 0) {
+                std::fprintf(stderr, "startup_bench: no dialog from %s\n", argv[2 + p]);
+                return 1;
+            }
+            times[p].push_back(ms);
         }
-        times.push_back(ms);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median=%.1f min=%.1f\n", times[times.size() / 2], times.front());
+    for (const std::vector<double>& each : times) {
+        std::printf("median=%.1f min=%.1f\n", Median(each), *std::min_element(each.begin(), each.end()));
+    }
+    if (programs == 2) {
+        std::vector<double> differences;
+        for (int turn = 0; turn < runs; ++turn) differences.push_back(times[1][turn] - times[0][turn]);
+        std::printf("paired=%.1f\n", Median(differences));
+    }
     return 0;
 }

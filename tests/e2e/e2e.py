@@ -4,6 +4,7 @@ one Wine session per run and what is found on disk afterwards.
 
 Runs only inside a private network namespace (scripts/isolated)."""
 
+import hashlib
 import io
 import os
 import shutil
@@ -150,7 +151,8 @@ class Entry:
     def url(self):
         return "/files/" + self.filename
 
-    def xml(self):
+    def xml(self, digest=False):
+        """digest: with the file's SHA256, as a signed answer must give it."""
         size = self.size
         if size == "exact" or callable(size):
             real = os.path.getsize(self.source)
@@ -160,6 +162,9 @@ class Entry:
             parts.append("<VERSION>%s</VERSION>" % self.version)
         if size is not None:
             parts.append("<SIZE>%d</SIZE>" % size)
+        if digest:
+            with open(self.source, "rb") as f:
+                parts.append("<SHA256>%s</SHA256>" % hashlib.sha256(f.read()).hexdigest())
         parts += ["<ACTION>%s</ACTION>" % a for a in self.actions]
         parts.append("</FILE>")
         return "".join(parts)
@@ -169,9 +174,9 @@ class Component:
     def __init__(self, element, version, exename, entries):
         self.element, self.version, self.exename, self.entries = element, version, exename, entries
 
-    def xml(self):
+    def xml(self, digests=False):
         return '<%s VERSION="%s" EXENAME="%s">%s</%s>' % (
-            self.element, self.version, self.exename, "".join(e.xml() for e in self.entries), self.element)
+            self.element, self.version, self.exename, "".join(e.xml(digests) for e in self.entries), self.element)
 
 
 class Release:
@@ -180,10 +185,11 @@ class Release:
     def __init__(self, date, components, platform="X64"):
         self.date, self.components, self.platform = date, components, platform
 
-    def answer(self):
+    def answer(self, digests=False):
+        """digests: every file with its SHA256, as a signed answer must give it."""
         return ('<?xml version="1.0" encoding="euc-kr"?><QUILL><HEAD><RESULT>SUCCESS</RESULT><CODE>0</CODE>'
                 "<MSG>OK</MSG><DATE>%s</DATE></HEAD><DATA><%s>%s</%s></DATA></QUILL>" % (
-                    self.date, self.platform, "".join(c.xml() for c in self.components), self.platform))
+                    self.date, self.platform, "".join(c.xml(digests) for c in self.components), self.platform))
 
     def script(self):
         routes = {

@@ -21,44 +21,12 @@ from e2e import (CHECK_PAGE, COMPLETED, M4_NO_SERVER, OLD_DATE, PROBE_PAGE, PROD
                  Fixtures, Run, install_1_0, start_server, windows_path)
 from published_site_test import README, publish, start_nginx  # noqa: E402
 from scenarios import Checks, installed_1_0  # noqa: E402
+from answer_signer import PRODUCT_FAMILY, Signer  # noqa: E402
 
 NGINX_HOST = "127.0.0.1"  # where publish() makes nginx listen
 DATE = "2027-01-05 09:00"
-PRODUCT_FAMILY = "QUILLARIOPLUS"
 SERIAL_KEY = "Software\\QUILLARIO\\QuillarioPlus\\OPTION"
 
-
-
-class Signer:
-    """Signs crafted bodies as the tool does (ECDSA P-256 over SHA-256, raw
-    r||s), with the build's test keys, through the openssl command."""
-
-    def __init__(self, keys_dir):
-        self.keys_dir = keys_dir
-
-    def key_id(self, name):
-        with open(os.path.join(self.keys_dir, name + ".entry")) as f:
-            return f.read().split(":")[0]
-
-    def line(self, name, body):
-        der = subprocess.run(["openssl", "dgst", "-sha256", "-sign", os.path.join(self.keys_dir, name + ".key")],
-                             input=body, capture_output=True, check=True).stdout
-        return ("<!--QUSIG %s %s-->\n" % (self.key_id(name), raw_signature(der).hex())).encode()
-
-    def sign(self, body, *names):
-        return body + b"".join(self.line(name, body) for name in names)
-
-
-def raw_signature(der):
-    """r||s, 32 bytes each, from DER's SEQUENCE of two INTEGERs."""
-    assert der[0] == 0x30 and der[1] == len(der) - 2
-    halves, at = [], 2
-    for _ in range(2):
-        assert der[at] == 0x02
-        length = der[at + 1]
-        halves.append(der[at + 2:at + 2 + length].lstrip(b"\0").rjust(32, b"\0"))
-        at += 2 + length
-    return b"".join(halves)
 
 
 def split(answer):
