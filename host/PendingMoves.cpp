@@ -4,12 +4,16 @@
 
 namespace {
 
-const char kNtPrefix[] = "\\??\\";
-const std::size_t kNtPrefixLength = sizeof(kNtPrefix) - 1;
+const std::string kNtPrefix = "\\??\\";
+const std::string kNtNetworkPrefix = "\\??\\UNC\\";
 
+// "\??\C:\x" is "C:\x"; "\??\UNC\server\share" is "\\server\share".
 std::string WithoutNtPrefix(const std::string& path)
 {
-    return path.compare(0, kNtPrefixLength, kNtPrefix) == 0 ? path.substr(kNtPrefixLength) : path;
+    if (path.compare(0, kNtNetworkPrefix.size(), kNtNetworkPrefix) == 0) {
+        return "\\\\" + path.substr(kNtNetworkPrefix.size());
+    }
+    return path.compare(0, kNtPrefix.size(), kNtPrefix) == 0 ? path.substr(kNtPrefix.size()) : path;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // answer_check_bench ANSWER_FILE APP_DIR: the check of a signed answer as
 // the updater makes it before its dialog shows, timed in this fresh process
-// so that it pays what a start pays: CNG loaded for the first time, the key
-// imported, the signature verified, the rules checked, the serial read and
-// recorded. Prints "ms=T verdict=WORD".
+// so that it pays what a start pays: CNG used for the first time (provider
+// opened, key imported, signature verified), the rules checked, the serial
+// read and recorded in the registry. bcrypt.dll itself is loaded before
+// main, as in every build of the updater, keys or not.
+// Prints "ms=T verdict=WORD".
 #include <windows.h>
 
 #include <cstdio>

@@ -4,7 +4,9 @@
 // updater's caption and the process id); each run's process is ended once
 // measured. With two programs a last line "paired=D" gives the median of
 // the second's time minus the first's in the same turn: taken in turns, a
-// machine that slows down or speeds up meanwhile weighs on both alike.
+// machine that slows down or speeds up meanwhile weighs on both alike. The
+// order within a turn changes every turn, so neither always starts right
+// after the other ended, and a first turn, not counted, warms the caches.
 #include <windows.h>
 
 #include <algorithm>
@@ -93,14 +95,15 @@ int main(int argc, char** argv)
     }
     const int programs = argc - 2;
     std::vector<std::vector<double>> times(programs);
-    for (int turn = 0; turn < runs; ++turn) {
-        for (int p = 0; p < programs; ++p) {
+    for (int turn = -1; turn < runs; ++turn) {
+        for (int i = 0; i < programs; ++i) {
+            const int p = turn % 2 != 0 ? programs - 1 - i : i;
             const double ms = MeasureOnce(std::string("\"") + argv[2 + p] + "\"");
             if (ms < 0) {
                 std::fprintf(stderr, "startup_bench: no dialog from %s\n", argv[2 + p]);
                 return 1;
             }
-            times[p].push_back(ms);
+            if (turn >= 0) times[p].push_back(ms);
         }
     }
     for (const std::vector<double>& each : times) {

@@ -11,6 +11,8 @@ Usage: startup_bench.py WINE_RUN BIN_DIR KEYS_DIR [RUNS]"""
 import os
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.dont_write_bytecode = True
 top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -64,15 +66,16 @@ def main():
 
     extra = compare("trivial_dialog.exe", "QuillarioUpdate.exe", ("trivial_dialog.exe", "QuillarioUpdate.exe"))
     print("start-up cost over a trivial dialog: %.1f ms (goal: at most 150 ms)" % extra)
-    serve(server, signed_answer(ANSWER, keys_dir, serial=1))
+    # A serial above any this prefix accepted in an earlier run.
+    serve(server, signed_answer(ANSWER, keys_dir, serial=int(time.time())))
     cost = compare("QuillarioUpdate.exe", "QuillarioUpdateKeyOld.exe",
                    ("QuillarioUpdate.exe, signed answer", "QuillarioUpdateKeyOld.exe, verified"))
     print("verification of the signed answer, start to start: %.1f ms (goal: at most 5 ms)" % cost)
     # The starts above vary by tens of milliseconds under Wine; the check
     # itself, timed inside fresh processes, shows what it adds.
-    answer_file = os.path.join(keys_dir, "bench-answer.xml")
+    answer_file = os.path.join(tempfile.mkdtemp(prefix="qu-bench-"), "answer.xml")
     with open(answer_file, "w", encoding="latin-1") as f:
-        f.write(signed_answer(ANSWER, keys_dir, serial=1))
+        f.write(signed_answer(ANSWER, keys_dir, serial=int(time.time())))
     checks = sorted(float(wine(wine_run, os.path.join(bin_dir, "answer_check_bench.exe"),
                                "Z:" + answer_file.replace("/", "\\"),
                                "Z:" + bin_dir.replace("/", "\\")).split()[0].split("=")[1])

@@ -12,5 +12,5 @@ std::vector<PendingMove> ReadPendingMoves();
 
 // True when a move recorded for the next start will put a file at path:
 // whatever is written there now would be overwritten by that older file.
-// A move whose source is gone does nothing then and does not count.
+// A move whose source is surely gone does nothing then and does not count.
 bool IsNextStartMoveTarget(const CString& path);

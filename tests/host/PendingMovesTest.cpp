@@ -31,6 +31,14 @@ TEST(PendingMoves, PairsInOrderWithoutPrefixes)
     EXPECT_EQ("C:\\Q\\Update\\b2\\q.exe", moves[2].source);
 }
 
+TEST(PendingMoves, NetworkPathsKeepTheirTwoBackslashes)
+{
+    const auto moves = ParsePendingMoves(Value({"\\??\\UNC\\srv\\share\\U\\a1\\q.dll", "!\\??\\UNC\\srv\\share\\q.dll"}));
+    ASSERT_EQ(1u, moves.size());
+    EXPECT_EQ("\\\\srv\\share\\U\\a1\\q.dll", moves[0].source);
+    EXPECT_EQ("\\\\srv\\share\\q.dll", moves[0].target);
+}
+
 TEST(PendingMoves, BrokenOrEmptyValuesGiveOnlyWholePairs)
 {
     const struct {
@@ -51,7 +59,9 @@ TEST(PendingMoves, BrokenOrEmptyValuesGiveOnlyWholePairs)
     for (const auto& c : cases) {
         EXPECT_EQ(c.moves, ParsePendingMoves(c.value).size()) << c.value.size();
     }
-    EXPECT_FALSE(ParsePendingMoves(std::string("a\0b\0\0", 5))[0].replaces);
+    const auto plain = ParsePendingMoves(std::string("a\0b\0\0", 5));
+    ASSERT_EQ(1u, plain.size());
+    EXPECT_FALSE(plain[0].replaces);
 }
 
 TEST(PendingMoves, SamePathAsWindowsComparesNames)

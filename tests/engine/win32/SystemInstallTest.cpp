@@ -79,6 +79,33 @@ TEST_F(SystemInstallFiles, LeavesAFileInUseForTheNextStartFromAStagedName)
     EXPECT_FALSE(FileExists(m_source));
 }
 
+TEST_F(SystemInstallFiles, AFileThatTheNextStartReplacesWaitsForThatStartWhileTheMoveCanHappen)
+{
+    Place("first");
+    SystemInstall system(true);
+    InstallSystem::StagedFile staged;
+    {
+        ScopedFileHandle held(::CreateFileA(m_dest.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        ASSERT_EQ(Replace::NotReplaced, system.ReplaceNow(m_source.c_str(), m_dest.c_str()));
+        ASSERT_TRUE(system.StageFile(m_source.c_str(), m_update.c_str(), staged));
+        ASSERT_TRUE(system.ReplaceAtNextStart(staged, m_dest.c_str()));
+    }
+    // Free now, but that start would put "first" back over anything written
+    // now, however the later run spells the same file.
+    const std::string respelled = m_scratch.File("Update\\..\\PAYLOAD.DAT");
+    for (const std::string& dest : {m_dest, respelled}) {
+        WriteFileBytes(m_source, "second");
+        EXPECT_EQ(Replace::NotReplaced, system.ReplaceNow(m_source.c_str(), dest.c_str())) << dest;
+    }
+    EXPECT_EQ("old installed file", ReadFileBytes(m_dest));
+    // Without its staged file that move does nothing: nothing to wait for.
+    ASSERT_TRUE(::DeleteFileA(staged.path.GetString()));
+    EXPECT_EQ(Replace::Replaced, system.ReplaceNow(m_source.c_str(), m_dest.c_str()));
+    EXPECT_EQ("second", ReadFileBytes(m_dest));
+}
+
 TEST_F(SystemInstallFiles, StagesEachFileAloneInAFolderOfItsOwn)
 {
     Place("first");
