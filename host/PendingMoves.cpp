@@ -41,13 +41,13 @@ std::vector<PendingMove> ParsePendingMoves(const std::string& value)
             target.erase(0, 1);
         }
         move.target = WithoutNtPrefix(target);
-        moves.push_back(move);
+        // A bare prefix names no file: no move to carry out.
+        if (!move.source.empty()) moves.push_back(move);
     }
     return moves;
 }
 
-bool IsSamePath(const std::string& path, const std::string& pendingPath, LeadBytePredicate isLeadByte)
+bool IsSamePath(const std::string& path, const std::string& other, LeadBytePredicate isLeadByte)
 {
-    return !path.empty() && UpperCaseMultibyte(path.c_str(), isLeadByte) ==
-                                UpperCaseMultibyte(WithoutNtPrefix(pendingPath).c_str(), isLeadByte);
+    return !path.empty() && UpperCaseMultibyte(path.c_str(), isLeadByte) == UpperCaseMultibyte(other.c_str(), isLeadByte);
 }

@@ -20,6 +20,6 @@ struct PendingMove {
 // source without its target string is no move and is left out.
 std::vector<PendingMove> ParsePendingMoves(const std::string& value);
 
-// True when path names the same file as pendingPath, compared as Windows
-// compares names: ASCII letters without case, double-byte characters whole.
-bool IsSamePath(const std::string& path, const std::string& pendingPath, LeadBytePredicate isLeadByte);
+// True when two Win32 paths are the same name as Windows compares names:
+// ASCII letters without case, double-byte characters whole.
+bool IsSamePath(const std::string& path, const std::string& other, LeadBytePredicate isLeadByte);

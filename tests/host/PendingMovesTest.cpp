@@ -55,6 +55,8 @@ TEST(PendingMoves, BrokenOrEmptyValuesGiveOnlyWholePairs)
         {std::string("\\??\\C:\\a\0\\??\\C:\\b", 17), 1},
         // A move without "!" that may not replace.
         {std::string("a\0b\0\0", 5), 1},
+        // A source that is only the prefix names no file.
+        {std::string("\\??\\\0!\\??\\C:\\b\0a\0b\0\0", 20), 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.moves, ParsePendingMoves(c.value).size()) << c.value.size();
@@ -68,21 +70,21 @@ TEST(PendingMoves, SamePathAsWindowsComparesNames)
 {
     const struct {
         const char* path;
-        const char* pending;
+        const char* other;
         bool same;
     } cases[] = {
-        {"C:\\Q\\q.exe", "\\??\\c:\\q\\Q.EXE", true},
+        {"C:\\Q\\q.exe", "c:\\q\\Q.EXE", true},
         {"C:\\Q\\q.exe", "C:\\Q\\q.exe", true},
-        {"C:\\Q\\q.exe", "\\??\\C:\\Q\\q.exe.new", false},
-        {"C:\\Q\\q.exe", "\\??\\D:\\Q\\q.exe", false},
+        {"C:\\Q\\q.exe", "C:\\Q\\q.exe.new", false},
+        {"C:\\Q\\q.exe", "D:\\Q\\q.exe", false},
         {"", "", false},
         // Code page 949: a second byte that is a letter is part of its
         // syllable, not a letter to compare without case.
-        {"C:\\\x81\x61.dll", "\\??\\C:\\\x81\x41.dll", false},
-        {"C:\\\x81\x61.dll", "\\??\\c:\\\x81\x61.DLL", true},
+        {"C:\\\x81\x61.dll", "C:\\\x81\x41.dll", false},
+        {"C:\\\x81\x61.dll", "c:\\\x81\x61.DLL", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.same, IsSamePath(c.path, c.pending, IsKoreanLeadByte)) << c.path << " / " << c.pending;
+        EXPECT_EQ(c.same, IsSamePath(c.path, c.other, IsKoreanLeadByte)) << c.path << " / " << c.other;
     }
 }
 
