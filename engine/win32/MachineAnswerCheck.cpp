@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/win32/SystemDecisionHost.h"
+#include "framework/RunLog.h"
 #include "host/win32/AcceptedSerial.h"
 #include "net/win32/CngSignatureCheck.h"
 
@@ -34,5 +35,9 @@ AnswerAcceptance CheckAnswerOnThisMachine(const CString& text, const char* produ
 
 void RecordAcceptedAnswer(const AnswerAcceptance& acceptance, const char* productKey)
 {
-    if (acceptance.isSigned) RecordAcceptedSerial(productKey, acceptance.serial);
+    // Unrecorded, the floor stays lower: an older answer could be replayed.
+    if (acceptance.isSigned && !RecordAcceptedSerial(productKey, acceptance.serial)) {
+        LogEvent("answer serial %llu: not recorded for %s", static_cast<unsigned long long>(acceptance.serial),
+                 productKey);
+    }
 }

@@ -134,14 +134,20 @@ def main():
         altered[len(altered) // 2] ^= 0x01
         component = re.search(rb'<QUILLARIOPLUS VERSION="([0-9.]+)"', body).group(0)
         downgraded = body.replace(component, b'<QUILLARIOPLUS VERSION="0.9.0.0"')
+        # Refused answers with a serial far above any the cron job reaches:
+        # had one raised the accepted floor, the re-signed answer below
+        # would be refused as a replay.
+        far = str(now + 10 ** 6)
         rows = [
             ("one-byte-changed", bytes(altered) + block),
             ("signature-block-removed", body),
-            ("unknown-key", signer.sign(body, "other")),
-            ("other-product", signer.sign(with_facts(body, PRODUCT="OTHERPRODUCT"), "old")),
-            ("expired", signer.sign(with_facts(body, SIGNED=str(now - 7200), EXPIRES=str(now - 3600)), "old")),
-            ("downgrade-without-rollback-mark", signer.sign(downgraded, "old")),
-            ("entry-without-sha256", signer.sign(re.sub(rb"<SHA256>[0-9a-f]+</SHA256>", b"", body, count=1), "old")),
+            ("unknown-key", signer.sign(with_facts(body, SERIAL=far), "other")),
+            ("other-product", signer.sign(with_facts(body, PRODUCT="OTHERPRODUCT", SERIAL=far), "old")),
+            ("expired", signer.sign(with_facts(body, SIGNED=str(now - 7200), EXPIRES=str(now - 3600), SERIAL=far),
+                                    "old")),
+            ("downgrade-without-rollback-mark", signer.sign(with_facts(downgraded, SERIAL=far), "old")),
+            ("entry-without-sha256", signer.sign(
+                with_facts(re.sub(rb"<SHA256>[0-9a-f]+</SHA256>", b"", body, count=1), SERIAL=far), "old")),
             ("trailing-bytes", live + b"\n"),
         ]
         for name, answer in rows:
