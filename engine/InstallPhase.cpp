@@ -47,7 +47,7 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
     InstallTransaction transaction(worker.services.backups, JournalPlaces{job.state.m_strAppDir, run.updateFolder});
     if (!transaction.Begin(job.state.m_listEntries)) {
         run.Fail(kReplaceFailed);
-        transaction.Close();
+        transaction.RollBack();
         return PhaseEnd::Done;
     }
     run.transaction = &transaction;
@@ -56,10 +56,11 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
     // A stopped phase is put back too: the user asked for nothing to change.
     const bool whole = end != PhaseEnd::Cancelled && !run.failed;
     if (whole && !transaction.Commit(worker.services.install, job.state.m_listFilesToDelete)) run.Fail(kReplaceFailed);
+    // The backups of a phase that went through go at the dialog's close.
     if (!whole || run.failed) {
         LogEvent("install phase %s: the changes not kept are undone", run.failed ? "failed" : "stopped");
+        transaction.RollBack();
         run.restartNeeded = transaction.KeepsScheduled() ? TRUE : FALSE;
     }
-    transaction.Close();
     return end;
 }

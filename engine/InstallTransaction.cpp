@@ -138,7 +138,7 @@ bool InstallTransaction::Keep(InstallSystem& system, CStringList& filesToDelete,
     return true;
 }
 
-void InstallTransaction::Close()
+void InstallTransaction::RollBack()
 {
     if (!m_folder.IsEmpty()) Settle(m_records, m_folder, m_files);
 }
@@ -151,12 +151,12 @@ bool InstallTransaction::Write(const JournalRecord& record)
     return true;
 }
 
-void RecoverInterruptedInstalls(BackupFiles& files, const JournalPlaces& places)
+void SettleInstallJournals(BackupFiles& files, const JournalPlaces& places)
 {
     for (const CString& folder : files.FoldersHolding(places.updateFolder, kJournalName)) {
         std::string text;
         if (!files.ReadAll(JoinPath(folder, kJournalName), text)) continue;
-        LogEvent("journal of an ended run found in %s", folder.GetString());
+        LogEvent("install journal found in %s", folder.GetString());
         Settle(ParseJournal(text, places), folder, files);
     }
 }

@@ -3,7 +3,8 @@
 // the disk; replacements that must wait for the next Windows start are only
 // collected, and scheduled when the phase has gone through. A failed or
 // stopped phase is put back as it was; a run ended by a kill or a power loss
-// is put back at the next start (RecoverInterruptedInstalls).
+// is put back at the next start (SettleInstallJournals). The backups of a
+// phase that went through are deleted at the dialog's close the same way.
 #pragma once
 
 #include <cstddef>
@@ -43,11 +44,11 @@ public:
     bool KeepChanges(InstallSystem& system, CStringList& filesToDelete);
     // The phase went through: the same, and nothing is undone any more.
     bool Commit(InstallSystem& system, CStringList& filesToDelete);
-    // Ends the transaction: undoes every change not kept, newest first, and
-    // takes back the replacements scheduled since; then deletes the backups
-    // and the journal. Whatever cannot be undone or deleted now is left with
-    // the journal for the next start.
-    void Close();
+    // Ends a phase that did not go through: undoes every change not kept,
+    // newest first, and takes back the replacements scheduled since; then
+    // deletes the backups and the journal. Whatever cannot be undone or
+    // deleted now is left with the journal for the next start.
+    void RollBack();
 
     // Replacements kept for the next start (scheduled before a program ran).
     bool KeepsScheduled() const { return m_keptScheduled; }
@@ -72,7 +73,8 @@ private:
     bool m_keptScheduled = false;
 };
 
-// Puts back, then removes, what runs ended by a kill or a power loss left
-// under places.updateFolder; cleans up after runs whose phase went through
-// but whose backups could not all be deleted then. Silent but for the run log.
-void RecoverInterruptedInstalls(BackupFiles& files, const JournalPlaces& places);
+// Every journal under places.updateFolder: a phase that went through loses
+// its backups and journal (at the dialog's close, or at the next start for
+// a backup still in use then); one that did not, ended by a kill or a power
+// loss, is first put back. Silent but for the run log.
+void SettleInstallJournals(BackupFiles& files, const JournalPlaces& places);

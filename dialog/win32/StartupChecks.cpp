@@ -6,7 +6,6 @@
 #include "dialog/DialogTexts.h"
 #include "dialog/StartupRules.h"
 #include "engine/Manifest.h"
-#include "engine/InstallTransaction.h"
 #include "engine/OutOfDate.h"
 #include "engine/win32/SystemBackupFiles.h"
 #include "engine/win32/MachineAnswerCheck.h"
@@ -67,8 +66,7 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
     // An install ended by a kill or a power loss is put back before anything
     // is compared with the installed files.
-    SystemBackupFiles backups;
-    RecoverInterruptedInstalls(backups, JournalPlaces{m_strAppDir, JoinPath(m_strAppDir, "Update")});
+    SettleInstallJournalsIn(m_strAppDir);
 
     const char* productKey = DebugHostKeyFor(m_strProduct, IsProcessLeadByte);
     const CString debugHost = ReadDebugHost(productKey);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/InstallTransaction.h"
 #include "engine/OutOfDate.h"
 #include "engine/win32/FileBytes.h"
 #include "engine/win32/FileInUse.h"
@@ -27,6 +28,13 @@ bool LogFailure(const char* what, const CString& path)
 }
 
 }  // namespace
+
+void SettleInstallJournalsIn(const CString& appDir)
+{
+    if (appDir.IsEmpty()) return;
+    SystemBackupFiles files;
+    SettleInstallJournals(files, JournalPlaces{appDir, JoinPath(appDir, "Update")});
+}
 
 BackupFiles::MoveResult SystemBackupFiles::MoveAside(const CString& path, const CString& newPath)
 {

@@ -4,6 +4,10 @@
 
 #include "engine/BackupFiles.h"
 
+// Settles every install journal in the program folder's update folder
+// (see SettleInstallJournals).
+void SettleInstallJournalsIn(const CString& appDir);
+
 class SystemBackupFiles : public BackupFiles {
 public:
     MoveResult MoveAside(const CString& path, const CString& newPath) override;

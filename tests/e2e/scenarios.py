@@ -480,7 +480,7 @@ def _killed_mid_install(run, check):
     check.session(run.finish())
     check.files(dict(installed_1_0(f), **{CORE: f.core_1_0}))
     check.record(OLD_DATE)
-    check.log(r"^journal of an ended run found in .*\\Update\\[0-9a-f]{16}$",
+    check.log(r"^install journal found in .*\\Update\\[0-9a-f]{16}$",
               r"^rollback: 3 changes undone in ")
     _no_backup_left(check)
     for name in os.listdir(os.path.join(run.app, "Update")):

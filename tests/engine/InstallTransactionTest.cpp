@@ -59,6 +59,8 @@ public:
         run = worker.run;
         return end;
     }
+    // What the dialog's close does after the phase.
+    void Close() { SettleInstallJournals(fs, JournalPlaces{kApp, kUpdate}); }
 
     // The installed files: the program folder without the update folder.
     Files ProgramFolder() const
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKindAtEveryPosition, FailingStepTest,
                          testing::Combine(testing::Range(0, static_cast<int>(FailingSteps().size())),
                                           testing::Range(0, 3)));
 
-TEST(InstallTransaction, SuccessReplacesCreatesAndLeavesNoBackup)
+TEST(InstallTransaction, SuccessReplacesCreatesAndLeavesNoBackupAfterTheClose)
 {
     Release release;
     release.Add("a.dll", {"COPY"});
@@ -177,6 +179,7 @@ TEST(InstallTransaction, SuccessReplacesCreatesAndLeavesNoBackup)
     EXPECT_EQ((Files{{Installed("a.dll"), "new a.dll"}, {Installed("new.dll"), "new new.dll"},
                      {Installed("c.exe"), "old c.exe"}}),
               release.ProgramFolder());
+    release.Close();
     release.ExpectNoBackupLeft();
     release.fs.inUse.clear();
     release.fs.disk.StartWindows();
@@ -347,6 +350,7 @@ TEST(InstallTransaction, KillAtAnyPointIsPutBackAtTheNextStart)
             snapshots.emplace_back(release.fs.disk, saidDone);
         };
         release.Run();
+        release.Close();
         release.fs.afterChange = nullptr;
         ASSERT_EQ(!c.succeeds, static_cast<bool>(release.run.failed));
         release.fs.inUse.clear();
@@ -369,7 +373,7 @@ TEST(InstallTransaction, KillAtAnyPointIsPutBackAtTheNextStart)
                 // would carry a scheduled move out: that window stays open.
                 if (windowsFirst && !snapshots[i].second && WouldMoveAtNextStart(next.fs.disk)) continue;
                 if (windowsFirst) next.fs.disk.StartWindows();
-                RecoverInterruptedInstalls(next.fs, JournalPlaces{kApp, kUpdate});
+                next.Close();
                 next.fs.disk.StartWindows();
                 EXPECT_EQ(done ? after : release.before, next.ProgramFolder());
                 next.ExpectNoBackupLeft(false);
