@@ -1,7 +1,6 @@
 #include "engine/InstallJournal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 
 #include "engine/PathSafety.h"
@@ -29,11 +28,9 @@ bool IsBelow(const std::string& path, const CString& folder)
 
 bool ParseCount(const std::string& text, std::size_t& count)
 {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
-        return false;
-    }
+    // Written as a plain decimal: no sign, no leading zero.
+    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return false;
     count = static_cast<std::size_t>(std::strtoul(text.c_str(), nullptr, 10));
     return true;
 }

@@ -399,7 +399,7 @@ TEST(InstallJournal, ReadsOnlyWholeLinesThatStayInTheirFolders)
         {"a backup outside the update folder", "B\tP\\a.dll\tP\\a.bak\t0\n", 0},
         {"a way out by dots", "B\tP\\..\\x.dll\tP\\Update\\r\\1\t0\n", 0},
         {"a staged file outside the update folder", "S\tP\\a.dll\tP\\Update\\s\n", 0},
-        {"an unknown kind, a bad flag, a bad count", "X\ta\nB\tP\\a.dll\tP\\Update\\r\\1\t2\nR\t-1\n", 0},
+        {"an unknown kind, a bad flag, bad counts", "X\ta\nB\tP\\a.dll\tP\\Update\\r\\1\t2\nR\t-1\nR\t01\n", 0},
     };
     for (const ParseCase& c : cases) {
         EXPECT_EQ(c.records, ParseJournal(c.text, places).size()) << c.title;
