@@ -1,5 +1,6 @@
 #include "engine/InstallPhase.h"
 
+#include "engine/InstallTransaction.h"
 #include "engine/WorkerTexts.h"
 #include "framework/RunLog.h"
 
@@ -15,12 +16,10 @@ const char* StepOutcomeText(StepOutcome outcome)
     return "";
 }
 
-}  // namespace
-
-PhaseEnd RunInstallPhase(WorkerRun& worker)
+// Each entry's steps in order, until the first failure.
+PhaseEnd RunSteps(WorkerRun& worker)
 {
     UpdateJob& job = worker.job;
-    if (worker.run.failed || job.state.m_listEntries.IsEmpty()) return PhaseEnd::Done;
     for (auto& entry : job.state.m_listEntries) {
         EntryInstallState entryState;
         for (const CString& action : entry->actions) {
@@ -36,4 +35,32 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
         }
     }
     return PhaseEnd::Done;
+}
+
+}  // namespace
+
+PhaseEnd RunInstallPhase(WorkerRun& worker)
+{
+    UpdateJob& job = worker.job;
+    InstallRun& run = worker.run;
+    if (run.failed || job.state.m_listEntries.IsEmpty()) return PhaseEnd::Done;
+    InstallTransaction transaction(worker.services.backups, JournalPlaces{job.state.m_strAppDir, run.updateFolder});
+    if (!transaction.Begin(job.state.m_listEntries)) {
+        run.Fail(kReplaceFailed);
+        transaction.RollBack();
+        return PhaseEnd::Done;
+    }
+    run.transaction = &transaction;
+    const PhaseEnd end = RunSteps(worker);
+    run.transaction = nullptr;
+    // A stopped phase is put back too: the user asked for nothing to change.
+    const bool whole = end != PhaseEnd::Cancelled && !run.failed;
+    if (whole && !transaction.Commit(worker.services.install, job.state.m_listFilesToDelete)) run.Fail(kReplaceFailed);
+    // The backups of a phase that went through go at the dialog's close.
+    if (!whole || run.failed) {
+        LogEvent("install phase %s: the changes not kept are undone", run.failed ? "failed" : "stopped");
+        transaction.RollBack();
+        run.restartNeeded = transaction.KeepsScheduled() ? TRUE : FALSE;
+    }
+    return end;
 }

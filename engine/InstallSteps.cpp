@@ -4,12 +4,11 @@
 #include <string>
 
 #include "engine/OutOfDate.h"
+#include "engine/InstallTransaction.h"
 #include "engine/UpdateBatch.h"
+#include "engine/WorkerTexts.h"
 
 namespace {
-
-const char kReplaceFailed[] = "파일을 교체할 수 없습니다. 업데이트를 중단합니다.";
-const char kInstallFailed[] = "설치를 수행할 수 없습니다.\n파일이 잘못되었거나, 시스템 이상입니다.";
 
 StepOutcome Fail(InstallRun& run, const char* text)
 {
@@ -38,25 +37,56 @@ StepOutcome Uncompress(UpdateEntry& entry, EntryInstallState& entryState, Instal
 // In use: the move is left for the next Windows start as one operation, so
 // no deletion of the installed file can stand without its replacement. It
 // names a staged copy of its own: a later run's download or unpack of the
-// same name can never change what that start installs.
-StepOutcome ReplaceInstalledFile(UpdateEntry& entry, EntryInstallState& entryState, InstallRun& run,
-                                 UpdateRunState& state, InstallSystem& system)
+// same name can never change what that start installs. Under a transaction
+// the move is only collected here and scheduled at its commit.
+StepOutcome LeaveForNextStart(UpdateEntry& entry, EntryInstallState& entryState, InstallRun& run,
+                              UpdateRunState& state, InstallSystem& system)
 {
-    switch (system.ReplaceNow(entry.sourcePath, entry.destPath)) {
-    case InstallSystem::ReplaceResult::Replaced: return StepOutcome::Continue;
-    case InstallSystem::ReplaceResult::Refused: return Fail(run, kReplaceFailed);
-    case InstallSystem::ReplaceResult::NotReplaced: break;
-    }
     entryState.inPlace = false;
     run.restartNeeded = TRUE;
     InstallSystem::StagedFile staged;
     if (!system.StageFile(entry.sourcePath, run.updateFolder, staged)) return Fail(run, kReplaceFailed);
     entry.sourcePath = staged.path;
+    if (run.transaction != nullptr) {
+        return run.transaction->Collect(staged, entry.destPath) ? StepOutcome::Continue : Fail(run, kReplaceFailed);
+    }
     if (!system.ReplaceAtNextStart(staged, entry.destPath)) {
         state.m_listFilesToDelete.AddTail(staged.path);
         return Fail(run, kReplaceFailed);
     }
     return StepOutcome::Continue;
+}
+
+// A file that cannot even be moved aside is in use: it waits for the next
+// start as one that cannot be replaced.
+StepOutcome ReplaceInstalledFile(UpdateEntry& entry, EntryInstallState& entryState, InstallRun& run,
+                                 UpdateRunState& state, InstallSystem& system)
+{
+    InstallTransaction* transaction = run.transaction;
+    if (transaction != nullptr) {
+        switch (transaction->BackUp(entry.destPath)) {
+        case InstallTransaction::BackupResult::Ready: break;
+        case InstallTransaction::BackupResult::InUse: return LeaveForNextStart(entry, entryState, run, state, system);
+        case InstallTransaction::BackupResult::Failed: return Fail(run, kReplaceFailed);
+        }
+    }
+    switch (system.ReplaceNow(entry.sourcePath, entry.destPath)) {
+    case InstallSystem::ReplaceResult::Replaced: return StepOutcome::Continue;
+    case InstallSystem::ReplaceResult::Refused: return Fail(run, kReplaceFailed);
+    case InstallSystem::ReplaceResult::NotReplaced: break;
+    }
+    // Until the next start the installed file stays as it was.
+    if (transaction != nullptr && !transaction->PutBack(entry.destPath)) return Fail(run, kReplaceFailed);
+    return LeaveForNextStart(entry, entryState, run, state, system);
+}
+
+// A program that starts may rely on what the run changed so far: those
+// changes are kept, also when a later step fails. Its signature is checked
+// first, so a program refused before it starts keeps nothing.
+bool KeepChangesBeforeStart(const CString& program, InstallRun& run, UpdateRunState& state, InstallSystem& system)
+{
+    if (run.transaction == nullptr) return true;
+    return system.IsTrustedProgram(program) && run.transaction->KeepChanges(system, state.m_listFilesToDelete);
 }
 
 // The running updater cannot replace its own file: update.bat does it once
@@ -102,17 +132,30 @@ StepOutcome PerformInstallStep(const CString& action, UpdateEntry& entry, EntryI
     if (action == "SRCRUN") {
         // The update folder holds whatever downloads and unpacks put there:
         // the program runs from a private copy, so none of it loads with it.
-        if (!system.RunTrustedCopyAndWait(entry.sourcePath, run.updateFolder)) return Fail(run, kInstallFailed);
+        if (!KeepChangesBeforeStart(entry.sourcePath, run, state, system) ||
+            !system.RunTrustedCopyAndWait(entry.sourcePath, run.updateFolder)) {
+            return Fail(run, kInstallFailed);
+        }
         state.m_listFilesToDelete.AddTail(entry.sourcePath);
         return StepOutcome::Continue;
     }
     // The installed program runs where it is installed, beside the files
     // COPY checked into the program folder.
     if (action == "DESTRUN") {
-        if (!system.RunTrustedProgramAndWait(entry.destPath)) return Fail(run, kInstallFailed);
+        if (!KeepChangesBeforeStart(entry.destPath, run, state, system) ||
+            !system.RunTrustedProgramAndWait(entry.destPath)) {
+            return Fail(run, kInstallFailed);
+        }
         return StepOutcome::Continue;
     }
     if (action == "SRCDELETE") state.m_listFilesToDelete.AddTail(entry.sourcePath);
-    if (action == "DESTDELETE") state.m_listFilesToDelete.AddTail(entry.destPath);
+    if (action == "DESTDELETE") {
+        // An installed file goes only with the changes it belongs to.
+        if (run.transaction != nullptr) {
+            run.transaction->DeleteWhenKept(entry.destPath);
+        } else {
+            state.m_listFilesToDelete.AddTail(entry.destPath);
+        }
+    }
     return StepOutcome::Continue;
 }

@@ -7,6 +7,8 @@
 #include "framework/Bool.h"
 #include "framework/Text.h"
 
+class InstallTransaction;
+
 // Per entry; fresh when the entry's turn begins.
 struct EntryInstallState {
     bool inPlace = true;    // false once the file could only be scheduled for the next start
@@ -19,6 +21,9 @@ struct InstallRun {
     CString error;               // the last failure's text
     BOOL failed = FALSE;
     BOOL restartNeeded = FALSE;  // once TRUE, stays TRUE
+    // When set, installed files are backed up before they change, files in
+    // use wait for its commit, and a program start keeps what changed before.
+    InstallTransaction* transaction = nullptr;
 
     // The last failure's text wins.
     void Fail(const char* text)

@@ -2,6 +2,7 @@
 // phase, install phase and end, over the machine and window it is given.
 #pragma once
 
+#include "engine/BackupFiles.h"
 #include "engine/DecisionHost.h"
 #include "engine/InstallSystem.h"
 #include "engine/UpdateJob.h"
@@ -11,6 +12,7 @@ struct WorkerServices {
     WorkerMachine& machine;
     WorkerWindow& window;
     InstallSystem& install;
+    BackupFiles& backups;  // the install phase's backups and journal
     const DecisionHost& host;  // installed versions and the code page's lead bytes
 };
 

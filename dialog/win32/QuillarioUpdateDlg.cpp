@@ -5,6 +5,7 @@
 #include "engine/PendingUpdates.h"
 #include "engine/UpdateMessages.h"
 #include "engine/win32/PumpMessages.h"
+#include "engine/win32/SystemBackupFiles.h"
 #include "engine/win32/SystemDecisionHost.h"
 #include "engine/win32/UpdateWorker.h"
 #include "framework/RunLog.h"
@@ -225,6 +226,8 @@ void CQuillarioUpdateDlg::CloseDialog()
     m_listEntries.RemoveAll();
     for (const CString& path : m_listFilesToDelete) ::DeleteFileA(path);
     m_listFilesToDelete.RemoveAll();
+    // The backups and the journal of an install phase that went through.
+    SettleInstallJournalsIn(m_strAppDir);
     EndDialog(IDCANCEL);
 }
 

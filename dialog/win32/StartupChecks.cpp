@@ -7,6 +7,7 @@
 #include "dialog/StartupRules.h"
 #include "engine/Manifest.h"
 #include "engine/OutOfDate.h"
+#include "engine/win32/SystemBackupFiles.h"
 #include "engine/win32/MachineAnswerCheck.h"
 #include "framework/RunLog.h"
 #include "framework/win32/RunLogFile.h"
@@ -63,6 +64,9 @@ BOOL CQuillarioUpdateDlg::OnInitDialog()
     StartRunLog(*this);
     // A batch left in the program folder itself; the update folder's own is not ours to remove here.
     ::DeleteFileA(JoinPath(m_strAppDir, "update.bat"));
+    // An install ended by a kill or a power loss is put back before anything
+    // is compared with the installed files.
+    SettleInstallJournalsIn(m_strAppDir);
 
     const char* productKey = DebugHostKeyFor(m_strProduct, IsProcessLeadByte);
     const CString debugHost = ReadDebugHost(productKey);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/win32/FileBytes.h"
+#include "engine/win32/FileInUse.h"
 #include "engine/win32/UnpackedItemFile.h"
 #include "framework/RunLog.h"
 #include "framework/win32/ErrorText.h"
@@ -26,15 +27,6 @@ bool HoldVerifiedProgram(bool verify, const CString& source, ScopedFileHandle& h
     if (!verify || !IsProgramImageFile(source)) return true;
     held = OpenTrustedProgram(source, ConfiguredCodeSigner());
     return held.IsValid();
-}
-
-// Only an installed file in use waits for the next start: a move that fails
-// for another reason (another volume, a missing folder) fails then too, and
-// a pending restart would only hide the lost update.
-bool IsFileInUse(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
-           error == ERROR_USER_MAPPED_FILE;
 }
 
 // The move's outcome in the run log; the system's error when it failed.

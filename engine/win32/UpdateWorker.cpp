@@ -3,6 +3,7 @@
 #include "engine/UpdateMessages.h"
 #include "engine/UpdateWorkerRun.h"
 #include "engine/win32/DialogWorkerWindow.h"
+#include "engine/win32/SystemBackupFiles.h"
 #include "engine/win32/SystemDecisionHost.h"
 #include "engine/win32/SystemInstall.h"
 #include "engine/win32/SystemWorkerMachine.h"
@@ -22,8 +23,9 @@ void Run(WorkerContext& context)
     SystemWorkerMachine machine(context.session.get(), context.dialog);
     DialogWorkerWindow window(context.dialog, context.statusControl, context.progressControl);
     SystemInstall install(VerifyCopiedProgramsSetting());
+    SystemBackupFiles backups;
     SystemDecisionHost host;
-    RunUpdateWorker(*context.job, WorkerServices{machine, window, install, host});
+    RunUpdateWorker(*context.job, WorkerServices{machine, window, install, backups, host});
 }
 
 }  // namespace

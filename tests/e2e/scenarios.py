@@ -8,6 +8,7 @@ import os
 import re
 import sys
 import time
+import zipfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -314,7 +315,7 @@ def _file_in_use(restart):
             run.step("press", "NO")
             run.answer_box(RESTART_DECLINED)
         check.session(run.finish())
-        check.log(r"^move now .*\\QuillarioCore\.dll: error \d+ \(.+\)$",
+        check.log(r"^backup: move aside .*\\QuillarioCore\.dll: error \d+ \(.+\)$",
                   r"^move at next start .*\\QuillarioCore\.dll: done$", r"^final message: restart question$",
                   r"^restart question answered %s$" % ("yes" if restart else "no"),
                   r"^run end: %s" % ("Windows restarts" if restart else "opening"))
@@ -450,6 +451,75 @@ def _cancel_slow_download(run, check):
     check.opened(1)
 
 
+def _no_backup_left(check):
+    """No run folder of the install phase (journal, backups) is left behind."""
+    folder = os.path.join(check.run.app, "Update")
+    left = [name for name in (os.listdir(folder) if os.path.isdir(folder) else [])
+            if os.path.exists(os.path.join(folder, name, "install.journal"))]
+    check.equal("journals left in the update folder", [], left)
+
+
+def _refused_installer_after_copies(run, check):
+    """Two files replaced, then the installer fails its signature check
+    before it starts: both are put back byte for byte, update.cfg stays."""
+    f = run.fixtures
+    install_1_0(run)
+    run.install(CORE, f.core_1_0)
+    run.serve(Release(DATE, [product_component(product_entry(f), Entry(CORE, f.core_1_1, ["COPY"]),
+                                               setup_entry(f, source=f.standin))]))
+    run.start()
+    run.answer_box(INSTALL_REFUSED)
+    check.session(run.finish())
+    check.files(dict(installed_1_0(f), **{CORE: f.core_1_0}))
+    check.record(OLD_DATE)
+    check.equal("programs started", [PRODUCT], run.started_programs())
+    check.log(r"^step COPY QuillarioCore\.dll: done, in place 1$",
+              r"^step SRCRUN QuillarioSetup\.exe: failed, in place 1$",
+              r"^install phase failed: the changes not kept are undone$",
+              r"^rollback: 2 changes undone in .*\\Update\\[0-9a-f]{16}$")
+    _no_backup_left(check)
+
+
+# An archive whose one item takes long to unpack: ends the run while it does.
+HUGE_ITEM_BYTES = 1 << 30
+
+
+def _huge_archive(run):
+    path = os.path.join(run.root, "huge.zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
+        with archive.open("huge.dat", "w", force_zip64=False) as item:
+            zeros = bytes(1 << 20)
+            for _ in range(HUGE_ITEM_BYTES >> 20):
+                item.write(zeros)
+    return path
+
+
+def _killed_mid_install(run, check):
+    """Killed while it unpacks, after two files were replaced: the next
+    start puts both back before anything else, silently."""
+    f = run.fixtures
+    install_1_0(run)
+    run.install(CORE, f.core_1_0)
+    run.serve(Release(DATE, [product_component(product_entry(f), Entry(CORE, f.core_1_1, ["COPY"]),
+                                               Entry("huge.dat", _huge_archive(run), ["UNCOMPRESS", "COPY"]))]))
+    run.start()
+    run.step("killon", windows_path(os.path.join(run.app, RUN_LOG)), "step COPY QuillarioCore.dll: done")
+    check.session(run.session(), exit_code=None)
+    check.equal("huge.dat installed", False, run.read("huge.dat") is not None)
+    run.debug_host = SILENT_HOST
+    run.start()
+    run.answer_box(M4_NO_SERVER)
+    check.session(run.finish())
+    check.files(dict(installed_1_0(f), **{CORE: f.core_1_0}))
+    check.record(OLD_DATE)
+    check.log(r"^install journal found in .*\\Update\\[0-9a-f]{16}$",
+              r"^rollback: 3 changes undone in ")
+    _no_backup_left(check)
+    for name in os.listdir(os.path.join(run.app, "Update")):
+        if name.startswith("huge"):
+            os.remove(os.path.join(run.app, "Update", name))
+
+
 def _cancel_during_last_install_restart(run, check):
     """Cancelled while the last step runs, with a replacement left for the
     next start: the restart question comes; declined, the file is replaced
@@ -514,6 +584,8 @@ SCENARIOS = {
     "cancel-during-last-install": _full_update(cancel_during_installer=True),
     "cancel-during-last-install-restart": _cancel_during_last_install_restart,
     "second-updater": _second_updater,
+    "refused-installer-after-copies": _refused_installer_after_copies,
+    "killed-mid-install": _killed_mid_install,
 }
 
 

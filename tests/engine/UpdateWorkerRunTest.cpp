@@ -10,6 +10,7 @@
 
 #include "AnswerText.h"
 #include "FakeDecisionHost.h"
+#include "FakeFileSystem.h"
 #include "FakeInstallSystem.h"
 #include "FakeWorker.h"
 #include "engine/UpdateWorkerRun.h"
@@ -87,7 +88,7 @@ public:
     {
         job = PrepareUpdateJob(dialog, answer.c_str());
         if (cancelFirst) job->cancel.Raise();
-        RunUpdateWorker(*job, WorkerServices{machine, window, install, host});
+        RunUpdateWorker(*job, WorkerServices{machine, window, install, backups, host});
     }
 
     void Serve(const std::string& name, const std::string& body) { machine.bodies["/f/" + name] = body; }
@@ -110,6 +111,7 @@ public:
     FakeWorkerMachine machine{log};
     FakeWorkerWindow window{log};
     HookedInstallSystem install;
+    FakeFileSystem backups;
     FakeDecisionHost host;
     std::shared_ptr<UpdateJob> job;
     bool cancelFirst = false;
@@ -340,17 +342,14 @@ TEST_F(WorkerRunTest, ReplacementLeftForTheNextStartAsksForARestart)
 
 TEST_F(WorkerRunTest, FailedStepStopsTheInstallPhaseThere)
 {
-    install.replaceResults = {InstallSystem::ReplaceResult::NotReplaced};
-    install.schedules = false;
+    install.replaceResults = {InstallSystem::ReplaceResult::Refused};
     Serve("a.dll", "abc");
     Serve("b.dll", "b");
     Run(Answer(Head(), X86(OutOfDate("P", Entry("a.dll", "<ACTION>COPY</ACTION><ACTION>DESTRUN</ACTION>") +
                                               Entry("b.dll")))));
 
-    EXPECT_THAT(install.calls, ElementsAre("ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll"),
-                                           "Stage " + Tmp("a.dll") + " " + kUpdateFolder,
-                                           "ReplaceAtNextStart " + Staged("a.dll") + " " + Dest("a.dll")));
-    ExpectResult(kReplaceFailed, TRUE);
+    EXPECT_THAT(install.calls, ElementsAre("ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll")));
+    ExpectResult(kReplaceFailed, FALSE);
     EXPECT_THAT(log.WithPrefix("record "), IsEmpty());
     EXPECT_EQ(1u, log.Count("fill"));
 }
@@ -468,16 +467,16 @@ const CancelCase kCancelCases[] = {
      {}, 2},
     {"during a program run: it is waited for, nothing follows",
      [](WorkerRunTest& t) { static_cast<WorkerCancel&>(t).RaiseDuringFirstStep(); }, {"/f/a.dll", "/f/b.dll"},
-     {"RunCopy " + Tmp("a.dll") + " " + kUpdateFolder}, 2},
+     {"IsTrusted " + Tmp("a.dll"), "RunCopy " + Tmp("a.dll") + " " + kUpdateFolder}, 2},
     {"during a replacement: it is finished, nothing follows",
      [](WorkerRunTest& t) {
          auto& test = static_cast<WorkerCancel&>(t);
          test.log.onEvent = [&test](const std::string& event) {
-             if (event == Installing("a.dll") && test.install.calls.size() == 1) test.RaiseDuringStep();
+             if (event == Installing("a.dll") && test.install.calls.size() == 2) test.RaiseDuringStep();
          };
      },
      {"/f/a.dll", "/f/b.dll"},
-     {"RunCopy " + Tmp("a.dll") + " " + kUpdateFolder, "ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll")}, 2},
+     {"IsTrusted " + Tmp("a.dll"), "RunCopy " + Tmp("a.dll") + " " + kUpdateFolder, "ReplaceNow " + Tmp("a.dll") + " " + Dest("a.dll")}, 2},
 };
 
 TEST_P(WorkerCancel, StopsAtTheNextPointInstallsNothingMoreAndKeepsTheRecord)

@@ -40,6 +40,7 @@ namespace {
 // Bounds of every wait: long enough for a loaded machine, short enough for a hang to fail.
 const DWORD kStepWaitMs = 90000;
 const DWORD kPollMs = 20;
+const UINT kKilledExitCode = 9;
 const char kDownloadingPrefix[] = "다운로드 중입니다.";
 // Half-way, give or take, for a screenshot of the bar.
 const int kMidwayLeast = 35;
@@ -110,6 +111,7 @@ public:
         if (verb == "cancel" && f.size() == 2) return CancelWhileDownloading(std::stoul(f[1]));
         if (verb == "await" && f.size() == 2) return AwaitFile(f[1]);
         if (verb == "stop" && f.size() == 1) return PressCancel();
+        if (verb == "killon" && f.size() == 3) return KillWhenFileHolds(f[1], f[2]);
         if (verb == "end" && f.size() == 2) return AwaitEnd(std::stoul(f[1]));
         if (verb == "settle") return Settle(f);
         return "unknown step or wrong field count";
@@ -306,6 +308,35 @@ private:
             if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return {};
         }
         return path + " did not appear";
+    }
+
+    // Ends the updater as a power loss would, once the file (the run log,
+    // say) holds the text.
+    std::string KillWhenFileHolds(const std::string& path, const std::string& text)
+    {
+        if (!m_updater) return "no updater was started";
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStepWaitMs; ::Sleep(kPollMs)) {
+            if (ReadShared(path).find(text) == std::string::npos) continue;
+            ::TerminateProcess(m_updater.Get(), kKilledExitCode);
+            ::WaitForSingleObject(m_updater.Get(), kStepWaitMs);
+            m_lastActionAt = ::GetTickCount();
+            return {};
+        }
+        return path + " never held " + text;
+    }
+
+    static std::string ReadShared(const std::string& path)
+    {
+        ScopedFileHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        std::string bytes;
+        char buffer[4096];
+        DWORD read = 0;
+        while (file && ::ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+            bytes.append(buffer, read);
+        }
+        return bytes;
     }
 
     std::string PressCancel()

@@ -15,6 +15,7 @@
 #include "framework/RunLog.h"
 #include "tests/engine/AnswerText.h"
 #include "tests/engine/FakeDecisionHost.h"
+#include "tests/engine/FakeFileSystem.h"
 #include "tests/engine/FakeInstallSystem.h"
 #include "tests/engine/FakeWorker.h"
 #include "tests/engine/tsan/DialogChannel.h"
@@ -133,6 +134,7 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
         FakeWorkerMachine machine(log);
         FakeWorkerWindow window(log);
         NotingInstallSystem install(channel, c.stepNotesWait);
+        FakeFileSystem backups;
         FakeDecisionHost host;
         machine.bodies["/f/a.dll"] = "abcdefghij";  // three pieces
         machine.bodies["/f/b.dll"] = "b";
@@ -184,8 +186,8 @@ TEST_P(WorkerCancelTsan, StopsSoundlyWhileTheDialogLetsGo)
                 });
             }
         });
-        std::thread worker([job = watch.lock(), &machine, &window, &install, &host] {
-            RunUpdateWorker(*job, WorkerServices{machine, window, install, host});
+        std::thread worker([job = watch.lock(), &machine, &window, &install, &backups, &host] {
+            RunUpdateWorker(*job, WorkerServices{machine, window, install, backups, host});
         });
         worker.join();
         dialog.join();
