@@ -65,6 +65,7 @@ def failure_box(error_text):
 DOWNLOAD_FAILED = failure_box("다운로드가 실패하였습니다.")
 DOWNLOAD_INCOMPLETE = failure_box("다운로드가 올바르게 되지 않았습니다.")
 INSTALL_REFUSED = failure_box("설치를 수행할 수 없습니다.\n파일이 잘못되었거나, 시스템 이상입니다.")
+REPLACE_FAILED = failure_box("파일을 교체할 수 없습니다. 업데이트를 중단합니다.")
 
 
 def windows_path(path):

@@ -13,7 +13,7 @@ import zipfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (  # noqa: E402
-    COMPLETED, DATE, DOWNLOAD_FAILED, END_WITHIN_MS, DOWNLOAD_INCOMPLETE, INSTALL_REFUSED, M1_NO_EXCEL, M2_EXCEL_32, M4_NO_SERVER,
+    REPLACE_FAILED, COMPLETED, DATE, DOWNLOAD_FAILED, END_WITHIN_MS, DOWNLOAD_INCOMPLETE, INSTALL_REFUSED, M1_NO_EXCEL, M2_EXCEL_32, M4_NO_SERVER,
     M6_NOTHING, M7_EXCEL_RUNNING, OLD_DATE, PRODUCT, RESTART_DECLINED, RESTART_QUESTION, SERVER_HOST, SILENT_HOST,
     UPDATER,
     Component, Entry, Fixtures, Release, Run, install_1_0, product_component, product_entry, release_1_1,
@@ -480,6 +480,42 @@ def _refused_installer_after_copies(run, check):
     _no_backup_left(check)
 
 
+SESSION_MANAGER = "System\\CurrentControlSet\\Control\\Session Manager"
+PENDING_MOVES = "PendingFileRenameOperations"
+
+
+def _scheduling_refused_after_copies(run, check):
+    """The third file is held open, so its replacement must wait for the
+    next start; but the system's list of moves is damaged (not a list of
+    strings) and refuses it. The whole phase is put back: the two files
+    already replaced are the old ones again, no restart is asked, and
+    update.cfg keeps its date."""
+    f = run.fixtures
+    install_1_0(run)
+    run.install(CORE, f.core_1_0)
+    run.serve(Release(DATE, [product_component(product_entry(f), samples_entry(f),
+                                               Entry(CORE, f.core_1_1, ["COPY"]))]))
+    run.hold(CORE)
+    run.step("reg", "HKLM", SESSION_MANAGER, PENDING_MOVES, "damaged")
+    run.start()
+    run.answer_box(REPLACE_FAILED)
+    run.step("unset", "HKLM", SESSION_MANAGER, PENDING_MOVES)
+    check.session(run.finish())
+    check.files(dict(installed_1_0(f), **{CORE: f.core_1_0}))
+    check.record(OLD_DATE)
+    check.opened(1)
+    check.log(r"^step COPY samples\.dat: done, in place 1$",
+              r"^move at next start .*\\QuillarioCore\.dll: .+$",
+              r"^install phase failed: the changes not kept are undone$",
+              r"^rollback: \d+ changes undone in .*\\Update\\[0-9a-f]{16}$")
+    # Whatever stopped before the value was taken away, the next session
+    # must not inherit it.
+    run.step("unset", "HKLM", SESSION_MANAGER, PENDING_MOVES)
+    check.session(run.session(), exit_code=None)
+    check.files(dict(installed_1_0(f), **{CORE: f.core_1_0}))
+    _no_backup_left(check)
+
+
 # An archive whose one item takes long to unpack: ends the run while it does.
 HUGE_ITEM_BYTES = 1 << 30
 
@@ -585,6 +621,7 @@ SCENARIOS = {
     "cancel-during-last-install-restart": _cancel_during_last_install_restart,
     "second-updater": _second_updater,
     "refused-installer-after-copies": _refused_installer_after_copies,
+    "scheduling-refused-after-copies": _scheduling_refused_after_copies,
     "killed-mid-install": _killed_mid_install,
 }
 

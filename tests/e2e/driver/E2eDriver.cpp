@@ -97,6 +97,7 @@ public:
         const std::string& verb = f[0];
         if (verb == "reg" && f.size() == 5) return SetValue(f[1], f[2], f[3], f[4]);
         if (verb == "unreg" && f.size() == 3) return DeleteKey(f[1], f[2]);
+        if (verb == "unset" && f.size() == 4) return DeleteValue(f[1], f[2], f[3]);
         if (verb == "run" && f.size() >= 2) return RunHelper(f);
         if (verb == "spawn" && f.size() >= 3) return Spawn(f[1], f);
         if (verb == "touch" && f.size() == 2) return Touch(f[1]);
@@ -152,6 +153,17 @@ private:
     {
         LSTATUS status = ::RegDeleteTreeA(Root(root), key.c_str());
         return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? std::string() : "cannot delete the key";
+    }
+
+    std::string DeleteValue(const std::string& root, const std::string& key, const std::string& name)
+    {
+        HKEY opened = nullptr;
+        LSTATUS status = ::RegOpenKeyExA(Root(root), key.c_str(), 0, KEY_SET_VALUE, &opened);
+        if (status == ERROR_FILE_NOT_FOUND) return {};
+        if (status != ERROR_SUCCESS) return "cannot open the key";
+        ScopedRegistryKey owner(opened);
+        status = ::RegDeleteValueA(opened, name.c_str());
+        return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? std::string() : "cannot delete the value";
     }
 
     static bool Launch(const Fields& f, size_t programAt, ScopedKernelHandle& process)
