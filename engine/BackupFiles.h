@@ -19,8 +19,13 @@ public:
     };
     // Renames path to newPath on the same volume, never over an existing file.
     virtual MoveResult MoveAside(const CString& path, const CString& newPath) = 0;
+    enum class BackResult {
+        Moved,    // from now stands at to
+        Missing,  // there is no file at from: nothing to move
+        Failed,   // any other failure; nothing moved
+    };
     // Moves from over to, replacing what stands there.
-    virtual bool MoveBack(const CString& from, const CString& to) = 0;
+    virtual BackResult MoveBack(const CString& from, const CString& to) = 0;
     virtual bool Exists(const CString& path) = 0;
     // True when no file stands at path afterwards (also when none stood there).
     virtual bool Delete(const CString& path) = 0;

@@ -74,13 +74,17 @@ std::string JournalLine(const JournalRecord& record)
     return std::string();
 }
 
-std::vector<JournalRecord> ParseJournal(const std::string& text, const JournalPlaces& places)
+std::vector<JournalRecord> ParseJournal(const std::string& text, const JournalPlaces& places, bool* refusedLine)
 {
     std::vector<JournalRecord> records;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         JournalRecord record;
-        if (ParseLine(text.substr(start, end - start), places, record)) records.push_back(record);
+        if (ParseLine(text.substr(start, end - start), places, record)) {
+            records.push_back(record);
+        } else if (refusedLine) {
+            *refusedLine = true;
+        }
     }
     return records;
 }

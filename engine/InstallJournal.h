@@ -37,7 +37,9 @@ struct JournalPlaces {
     CString appDir;
     CString updateFolder;
 };
-std::vector<JournalRecord> ParseJournal(const std::string& text, const JournalPlaces& places);
+// refusedLine, when given, is set when a whole line was dropped.
+std::vector<JournalRecord> ParseJournal(const std::string& text, const JournalPlaces& places,
+                                        bool* refusedLine = nullptr);
 
 // The records still to undo, in the order to undo them (the newest first):
 // none after a D line; else the S lines after the last R line and the B

@@ -44,7 +44,15 @@ PhaseEnd RunInstallPhase(WorkerRun& worker)
     UpdateJob& job = worker.job;
     InstallRun& run = worker.run;
     if (run.failed || job.state.m_listEntries.IsEmpty()) return PhaseEnd::Done;
-    InstallTransaction transaction(worker.services.backups, JournalPlaces{job.state.m_strAppDir, run.updateFolder});
+    const JournalPlaces places{job.state.m_strAppDir, run.updateFolder};
+    // An earlier install still to be put back (its files were in use at the
+    // start, say) would be put back over this one's files later.
+    if (!SettleInstallJournals(worker.services.backups, places)) {
+        LogEvent("install phase: an earlier install is not put back yet; nothing is changed");
+        run.Fail(kReplaceFailed);
+        return PhaseEnd::Done;
+    }
+    InstallTransaction transaction(worker.services.backups, places);
     if (!transaction.Begin(job.state.m_listEntries)) {
         run.Fail(kReplaceFailed);
         transaction.RollBack();

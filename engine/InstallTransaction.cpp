@@ -18,33 +18,41 @@ bool Undo(const JournalRecord& record, BackupFiles& files)
         files.RemoveFolder(record.other);
         return deleted;
     }
-    if (files.Exists(record.other) && !files.MoveBack(record.other, record.path)) return false;
-    return !record.created || files.Delete(record.path);
+    // A backup is what stood there before this COPY, whatever the plan
+    // found: it goes back. Only a file the COPY made where none stood goes.
+    switch (files.MoveBack(record.other, record.path)) {
+    case BackupFiles::BackResult::Moved: return true;
+    case BackupFiles::BackResult::Missing: return !record.created || files.Delete(record.path);
+    case BackupFiles::BackResult::Failed: break;
+    }
+    return false;
 }
 
 // Undoes what records leave undone, marks the journal done, then deletes
 // the backups, the journal and the folder. Stops where a step fails, so the
-// next start finds the journal and tries again.
-void Settle(const std::vector<JournalRecord>& records, const CString& folder, BackupFiles& files)
+// next start finds the journal and tries again. False while changes are
+// left undone.
+bool Settle(const std::vector<JournalRecord>& records, const CString& folder, BackupFiles& files)
 {
     const CString journal = JoinPath(folder, kJournalName);
     const std::vector<JournalRecord> undo = RecordsToUndo(records);
     for (const JournalRecord& record : undo) {
         if (!Undo(record, files)) {
             LogEvent("rollback: %s could not be put back; the next start tries again", record.path.GetString());
-            return;
+            return false;
         }
     }
     if (!undo.empty()) {
         LogEvent("rollback: %u changes undone in %s", static_cast<unsigned>(undo.size()), folder.GetString());
-        if (!files.AppendThrough(journal, JournalLine(JournalRecord{}))) return;
+        if (!files.AppendThrough(journal, JournalLine(JournalRecord{}))) return false;
     }
     for (const JournalRecord& record : records) {
         if (record.kind != JournalRecord::Kind::Backup || files.Delete(record.other)) continue;
         LogEvent("backup %s could not be deleted; the next start tries again", record.other.GetString());
-        return;
+        return true;
     }
     if (files.Delete(journal)) files.RemoveFolder(folder);
+    return true;
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ bool InstallTransaction::PutBack(const CString& dest)
 {
     if (m_nextPlanned == 0) return false;
     const JournalRecord& record = m_records[m_plan[m_nextPlanned - 1]];
-    return record.path == dest && (!m_files.Exists(record.other) || m_files.MoveBack(record.other, dest));
+    return record.path == dest && m_files.MoveBack(record.other, dest) != BackupFiles::BackResult::Failed;
 }
 
 bool InstallTransaction::Collect(const InstallSystem::StagedFile& staged, const CString& dest)
@@ -151,12 +159,27 @@ bool InstallTransaction::Write(const JournalRecord& record)
     return true;
 }
 
-void SettleInstallJournals(BackupFiles& files, const JournalPlaces& places)
+bool SettleInstallJournals(BackupFiles& files, const JournalPlaces& places)
 {
+    bool settled = true;
     for (const CString& folder : files.FoldersHolding(places.updateFolder, kJournalName)) {
         std::string text;
-        if (!files.ReadAll(JoinPath(folder, kJournalName), text)) continue;
         LogEvent("install journal found in %s", folder.GetString());
-        Settle(ParseJournal(text, places), folder, files);
+        bool refusedLine = false;
+        if (!files.ReadAll(JoinPath(folder, kJournalName), text)) {
+            LogEvent("install journal in %s cannot be read; left for the next start", folder.GetString());
+            settled = false;
+            continue;
+        }
+        const std::vector<JournalRecord> records = ParseJournal(text, places, &refusedLine);
+        // What a refused line names might be what needs putting back:
+        // settling the rest would delete its backup for good.
+        if (refusedLine) {
+            LogEvent("install journal in %s holds a line that cannot be read; left as it is", folder.GetString());
+            settled = false;
+            continue;
+        }
+        settled = Settle(records, folder, files) && settled;
     }
+    return settled;
 }

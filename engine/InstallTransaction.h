@@ -76,5 +76,8 @@ private:
 // Every journal under places.updateFolder: a phase that went through loses
 // its backups and journal (at the dialog's close, or at the next start for
 // a backup still in use then); one that did not, ended by a kill or a power
-// loss, is first put back. Silent but for the run log.
-void SettleInstallJournals(BackupFiles& files, const JournalPlaces& places);
+// loss, is first put back. Silent but for the run log. False while a
+// journal still holds changes not undone (a file in use, a journal that
+// cannot be read whole): no new install may begin over them, or a later
+// settling would put those old files back over the new ones.
+bool SettleInstallJournals(BackupFiles& files, const JournalPlaces& places);

@@ -15,6 +15,8 @@
 
 namespace {
 
+const std::size_t kLongestJournal = 4u << 20;
+
 bool IsGone(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -38,6 +40,13 @@ void SettleInstallJournalsIn(const CString& appDir)
 
 BackupFiles::MoveResult SystemBackupFiles::MoveAside(const CString& path, const CString& newPath)
 {
+    // A folder where a file is to be installed is no file to replace: moved
+    // aside, it could neither be deleted with the backups nor put back.
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        LogEvent("backup: %s is a folder", path.GetString());
+        return MoveResult::Failed;
+    }
     if (::MoveFileExA(path, newPath, 0)) return MoveResult::Moved;
     const DWORD error = ::GetLastError();
     if (IsGone(error)) return MoveResult::Missing;
@@ -45,9 +54,14 @@ BackupFiles::MoveResult SystemBackupFiles::MoveAside(const CString& path, const 
     return IsFileInUse(error) ? MoveResult::InUse : MoveResult::Failed;
 }
 
-bool SystemBackupFiles::MoveBack(const CString& from, const CString& to)
+// Tried whether or not the backup seems to be there: only "not found" says
+// that there is nothing to put back.
+BackupFiles::BackResult SystemBackupFiles::MoveBack(const CString& from, const CString& to)
 {
-    return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0 || LogFailure("move back", to);
+    if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return BackResult::Moved;
+    if (IsGone(::GetLastError())) return BackResult::Missing;
+    LogFailure("move back", to);
+    return BackResult::Failed;
 }
 
 bool SystemBackupFiles::Exists(const CString& path)
@@ -81,8 +95,8 @@ std::vector<CString> SystemBackupFiles::FoldersHolding(const CString& parent, co
 {
     std::vector<CString> folders;
     WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(JoinPath(parent, "*"), &found);
-    if (search == INVALID_HANDLE_VALUE) return folders;
+    const ScopedFindHandle search(::FindFirstFileA(JoinPath(parent, "*"), &found));
+    if (!search) return folders;
     do {
         const DWORD attributes = found.dwFileAttributes;
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
@@ -90,8 +104,7 @@ std::vector<CString> SystemBackupFiles::FoldersHolding(const CString& parent, co
         const CString folder = JoinPath(parent, found.cFileName);
         const DWORD held = ::GetFileAttributesA(JoinPath(folder, fileName));
         if (held != INVALID_FILE_ATTRIBUTES && !(held & FILE_ATTRIBUTE_DIRECTORY)) folders.push_back(folder);
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
+    } while (::FindNextFileA(search.Get(), &found));
     return folders;
 }
 
@@ -116,6 +129,8 @@ bool SystemBackupFiles::ReadAll(const CString& path, std::string& text)
     for (;;) {
         if (!::ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr)) return false;
         if (read == 0) return true;
+        // Far more than any release's plan: a journal this long is not ours.
+        if (text.size() + read > kLongestJournal) return false;
         text.append(buffer, read);
     }
 }

@@ -11,7 +11,7 @@ void SettleInstallJournalsIn(const CString& appDir);
 class SystemBackupFiles : public BackupFiles {
 public:
     MoveResult MoveAside(const CString& path, const CString& newPath) override;
-    bool MoveBack(const CString& from, const CString& to) override;
+    BackResult MoveBack(const CString& from, const CString& to) override;
     bool Exists(const CString& path) override;
     bool Delete(const CString& path) override;
     bool CreateRunFolder(const CString& parent, CString& folder) override;

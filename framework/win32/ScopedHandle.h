@@ -62,9 +62,18 @@ struct FileHandleTraits {
     static void Close(Handle h) { ::CloseHandle(h); }
 };
 
+// FindFirstFileA fails with INVALID_HANDLE_VALUE; its handle goes by FindClose.
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { ::FindClose(h); }
+};
+
 // Process, thread, event and token handles.
 using ScopedKernelHandle = ScopedHandle<NullInvalidTraits<HANDLE, CloseKernelHandle>>;
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
+using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedRegistryKey = ScopedHandle<NullInvalidTraits<HKEY, CloseRegistryKey>>;
 using ScopedGdiObject = ScopedHandle<NullInvalidTraits<HGDIOBJ, DeleteGdiObject>>;
 using ScopedMemoryDc = ScopedHandle<NullInvalidTraits<HDC, DeleteMemoryDc>>;

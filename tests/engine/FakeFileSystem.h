@@ -59,11 +59,12 @@ public:
         Move(path.Bytes(), newPath.Bytes());
         return MoveResult::Moved;
     }
-    bool MoveBack(const CString& from, const CString& to) override
+    BackResult MoveBack(const CString& from, const CString& to) override
     {
-        if (!disk.files.count(from.Bytes()) || inUse.count(to.Bytes())) return false;
+        if (!disk.files.count(from.Bytes())) return BackResult::Missing;
+        if (inUse.count(to.Bytes())) return BackResult::Failed;
         Move(from.Bytes(), to.Bytes());
-        return true;
+        return BackResult::Moved;
     }
     bool Exists(const CString& path) override { return disk.files.count(path.Bytes()) != 0; }
     bool Delete(const CString& path) override

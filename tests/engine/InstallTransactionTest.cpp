@@ -287,6 +287,78 @@ TEST(InstallTransaction, JournalThatCannotBeWrittenChangesNothing)
     EXPECT_EQ(release.before, release.ProgramFolder());
 }
 
+// A killed run whose file was in use at the next start cannot be put back
+// yet: a new install over it would be undone by that later put-back, so
+// none begins; once the file is free, the close puts the first one back.
+TEST(InstallTransaction, AnEarlierInstallNotYetPutBackBlocksTheNextOne)
+{
+    Release first;
+    first.Add("a.dll", {"COPY"});
+    first.Add("b.dll", {"COPY"});
+    FakeDisk killedThere;
+    first.fs.afterChange = [&first, &killedThere] {
+        if (first.fs.disk.files[Installed("a.dll")] == "new a.dll" && killedThere.files.empty()) {
+            killedThere = first.fs.disk;
+        }
+    };
+    first.Run();
+    ASSERT_FALSE(killedThere.files.empty());
+
+    Release second;
+    second.fs.disk = killedThere;
+    second.fs.inUse = {Installed("a.dll")};
+    second.Add("b.dll", {"COPY"}, false);
+    second.fs.disk.files[Download("b.dll")] = "newer b.dll";
+    second.Run();
+
+    EXPECT_STREQ(kReplaceFailed, second.run.error);
+    EXPECT_EQ("new a.dll", second.fs.disk.files[Installed("a.dll")]);
+    EXPECT_EQ("old b.dll", second.fs.disk.files[Installed("b.dll")]);
+    second.fs.inUse.clear();
+    second.Close();
+    EXPECT_EQ("old a.dll", second.fs.disk.files[Installed("a.dll")]);
+    EXPECT_EQ("old b.dll", second.fs.disk.files[Installed("b.dll")]);
+    second.ExpectNoBackupLeft();
+}
+
+// A line that names a place it may not is read as nothing, but what it
+// stood for may be the backup still to put back: nothing of that journal
+// is undone or deleted, and no install begins over it.
+TEST(InstallTransaction, JournalWithALineThatCannotBeReadIsLeftAsItIs)
+{
+    Release release;
+    release.fs.disk.folders.insert("P\\Update\\r");
+    release.fs.disk.files["P\\Update\\r\\install.journal"] =
+        "B\tP\\a.dll\tP\\Update\\r\\1\t0\nB\tQ\\b.dll\tP\\Update\\r\\2\t0\n";
+    release.fs.disk.files["P\\Update\\r\\1"] = "old a.dll";
+    release.fs.disk.files["P\\Update\\r\\2"] = "old b.dll";
+    release.fs.disk.files[Installed("a.dll")] = "new a.dll";
+    const FakeDisk before = release.fs.disk;
+
+    EXPECT_FALSE(SettleInstallJournals(release.fs, JournalPlaces{kApp, kUpdate}));
+    EXPECT_EQ(before.files, release.fs.disk.files);
+
+    release.Add("c.dll", {"COPY"});
+    release.Run();
+    EXPECT_STREQ(kReplaceFailed, release.run.error);
+    EXPECT_EQ("old c.dll", release.fs.disk.files[Installed("c.dll")]);
+}
+
+// The plan found no file, but one stood there when the COPY came (a kept
+// program made it): its backup goes back, and nothing is deleted.
+TEST(InstallTransaction, ABackupGoesBackEvenWhenThePlanFoundNoFile)
+{
+    Release release;
+    release.fs.disk.folders.insert("P\\Update\\r");
+    release.fs.disk.files["P\\Update\\r\\install.journal"] = "B\tP\\x.dat\tP\\Update\\r\\1\t1\n";
+    release.fs.disk.files["P\\Update\\r\\1"] = "made by the installer";
+    release.fs.disk.files[Installed("x.dat")] = "new x.dat";
+
+    EXPECT_TRUE(SettleInstallJournals(release.fs, JournalPlaces{kApp, kUpdate}));
+    EXPECT_EQ("made by the installer", release.fs.disk.files[Installed("x.dat")]);
+    release.ExpectNoBackupLeft();
+}
+
 // A kill after any change, during the phase or during its own rollback,
 // then the next start (before or after the next Windows start): every
 // installed file is as before the run, or, once the phase went through, as

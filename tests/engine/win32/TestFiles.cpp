@@ -8,17 +8,10 @@
 
 namespace {
 
-struct FindHandleTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-    static bool IsValid(Handle h) { return h != INVALID_HANDLE_VALUE; }
-    static void Close(Handle h) { ::FindClose(h); }
-};
-
 void AddContents(const CString& folder, std::map<std::string, std::string>& contents)
 {
     WIN32_FIND_DATAA found;
-    ScopedHandle<FindHandleTraits> search(::FindFirstFileA(JoinPath(folder, "*"), &found));
+    ScopedFindHandle search(::FindFirstFileA(JoinPath(folder, "*"), &found));
     if (!search) return;
     do {
         std::string name = found.cFileName;
