@@ -1,5 +1,8 @@
 #include "engine/InstallTransaction.h"
 
+#include <set>
+#include <string>
+
 #include "engine/OutOfDate.h"
 #include "framework/RunLog.h"
 
@@ -67,16 +70,14 @@ bool InstallTransaction::Begin(const UpdateEntryList& entries)
     if (!m_files.CreateRunFolder(m_places.updateFolder, m_folder)) return false;
     m_journal = JoinPath(m_folder, kJournalName);
     std::string plan;
-    std::vector<CString> planned;
+    std::set<std::string> planned;
     for (const auto& entry : entries) {
         for (const CString& action : entry->actions) {
             if (action != "COPY") continue;
             CString backup;
             backup.Format("%s\\%u", m_folder.GetString(), static_cast<unsigned>(m_plan.size() + 1));
             // Created: nothing stood there, and no earlier COPY of this run makes it.
-            bool created = !m_files.Exists(entry->destPath);
-            for (const CString& earlier : planned) created = created && earlier != entry->destPath;
-            planned.push_back(entry->destPath);
+            const bool created = planned.insert(entry->destPath.Bytes()).second && !m_files.Exists(entry->destPath);
             m_plan.push_back(m_records.size());
             m_records.push_back(JournalRecord{JournalRecord::Kind::Backup, entry->destPath, backup, created, 0});
             plan += JournalLine(m_records.back());

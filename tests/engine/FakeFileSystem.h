@@ -133,7 +133,6 @@ public:
     explicit FakeDiskInstall(FakeFileSystem& fs) : m_fs(fs) {}
 
     std::set<std::string> untrusted;       // programs and images refused by signature
-    std::set<std::string> failingStarts;   // trusted, but cannot be started
     int schedulingsLeft = -1;              // when 0 or more: the schedulings that still succeed
     std::vector<std::string> programsRun;
 
@@ -188,7 +187,7 @@ public:
 private:
     bool Run(const CString& path)
     {
-        if (!IsTrustedProgram(path) || failingStarts.count(path.Bytes())) return false;
+        if (!IsTrustedProgram(path)) return false;
         programsRun.push_back(path.Bytes());
         return true;
     }
